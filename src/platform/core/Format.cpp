@@ -1,0 +1,66 @@
+#include "platform/core/Format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace podium {
+
+std::string FloatToString(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string FormatArg::ToString(std::string_view spec) const {
+    if (m_IsText) return m_Text;
+    // "D2"/"D3": zero-padded integers; "F1"/"F2": fixed decimals.
+    if (spec.size() >= 2 && (spec[0] == 'D' || spec[0] == 'd')) {
+        int width = 0;
+        std::from_chars(spec.data() + 1, spec.data() + spec.size(), width);
+        const long long v = m_IsInteger ? m_Integer : static_cast<long long>(m_Double);
+        std::string digits = std::to_string(v < 0 ? -v : v);
+        if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
+        return v < 0 ? "-" + digits : digits;
+    }
+    if (spec.size() >= 2 && (spec[0] == 'F' || spec[0] == 'f')) {
+        int decimals = 0;
+        std::from_chars(spec.data() + 1, spec.data() + spec.size(), decimals);
+        char buffer[64];
+        std::snprintf(buffer, sizeof(buffer), "%.*f", decimals, m_IsInteger ? static_cast<double>(m_Integer) : m_Double);
+        return buffer;
+    }
+    if (m_IsInteger) return std::to_string(m_Integer);
+    return FloatToString(m_Double);
+}
+
+std::string FormatList(std::string_view pattern, const std::vector<FormatArg>& args) {
+    std::string out;
+    out.reserve(pattern.size() + 16);
+    size_t i = 0;
+    while (i < pattern.size()) {
+        const char c = pattern[i];
+        if (c == '{') {
+            const size_t close = pattern.find('}', i);
+            if (close != std::string_view::npos) {
+                const std::string_view inner = pattern.substr(i + 1, close - i - 1);
+                const size_t colon = inner.find(':');
+                const std::string_view number = inner.substr(0, colon);
+                int index = -1;
+                const auto parsed = std::from_chars(number.data(), number.data() + number.size(), index);
+                if (!number.empty() && parsed.ec == std::errc() && parsed.ptr == number.data() + number.size() &&
+                    index >= 0 && index < static_cast<int>(args.size())) {
+                    const std::string_view spec = colon == std::string_view::npos ? std::string_view() : inner.substr(colon + 1);
+                    out += args[index].ToString(spec);
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+} // namespace podium

@@ -1,0 +1,40 @@
+#pragma once
+// Numbered-placeholder formatting: "{0}" and "{1}" take the arguments in order; "{0:D2}" pads an
+// integer with zeros to two digits. Unknown or out-of-range placeholders are left as written.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace podium {
+
+class FormatArg {
+public:
+    FormatArg(int v) : m_IsInteger(true), m_Integer(v) {}
+    FormatArg(long v) : m_IsInteger(true), m_Integer(v) {}
+    FormatArg(long long v) : m_IsInteger(true), m_Integer(v) {}
+    FormatArg(unsigned v) : m_IsInteger(true), m_Integer(v) {}
+    FormatArg(float v) : m_Double(v) {}
+    FormatArg(double v) : m_Double(v) {}
+    FormatArg(const char* v) : m_IsText(true), m_Text(v) {}
+    FormatArg(std::string_view v) : m_IsText(true), m_Text(v) {}
+    FormatArg(const std::string& v) : m_IsText(true), m_Text(v) {}
+    std::string ToString(std::string_view spec) const;
+private:
+    bool m_IsInteger = false;
+    bool m_IsText = false;
+    long long m_Integer = 0;
+    double m_Double = 0.0;
+    std::string m_Text;
+};
+
+std::string FormatList(std::string_view pattern, const std::vector<FormatArg>& args);
+
+template <class... Args>
+std::string Format(std::string_view pattern, const Args&... args) {
+    return FormatList(pattern, std::vector<FormatArg>{FormatArg(args)...});
+}
+
+// Shortest round-trip text of a float, as "12.5" or "3".
+std::string FloatToString(double value);
+
+} // namespace podium

@@ -1,0 +1,30 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace podium {
+
+// Where the game finds its assets and keeps the player's data.
+class Paths {
+public:
+    // The assets folder: PODIUM_ASSETS_DIR, else the one beside the build, else the source tree's.
+    static const std::string& AssetsDir();
+    static void SetAssetsDir(std::string dir);
+    // The player's data folder: set by --data-dir, else PODIUM_DATA_DIR, else
+    // $XDG_DATA_HOME/podium, else ~/.local/share/podium. Created on first use.
+    static const std::string& DataDir();
+    static void SetDataDir(std::string dir);
+    // A path under assets/ for an asset key such as "scenes/Garage.json". Keys that climb out of
+    // the assets folder ("..", absolute paths) are refused.
+    static std::optional<std::string> AssetPath(std::string_view key);
+};
+
+// Whole-file helpers for the engine layer and tools.
+std::optional<std::string> ReadFile(const std::string& path);
+// Writes through a temporary file and a rename so a crash never leaves half a file.
+bool WriteFileAtomic(const std::string& path, std::string_view contents);
+bool FileExists(const std::string& path);
+bool CreateDirectories(const std::string& path);
+
+} // namespace podium
