@@ -1,0 +1,7 @@
+#include "platform/ui/Text.h"
+
+namespace podium {
+
+PODIUM_REGISTER_COMPONENT(Text)
+
+} // namespace podium
