@@ -1,0 +1,51 @@
+#pragma once
+// What the user interface hands the renderer each frame: textured, coloured triangles in window
+// pixels (origin top left), in draw order, batched by image and clip rectangle.
+#include "platform/core/Math.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace podium {
+
+// An RGBA8 image on the CPU (font atlases, icons, pictures). The renderer uploads it and
+// re-uploads when Version changes.
+struct UiImage {
+    int Width = 0;
+    int Height = 0;
+    std::vector<uint8_t> Rgba;
+    uint64_t Version = 1;
+};
+
+struct UiVertex {
+    Vector2 Position{0.0f};
+    Vector2 UV{0.0f};
+    Vector4 Color{1.0f};
+};
+
+struct UiBatch {
+    std::shared_ptr<const UiImage> Image;   // null: plain colour
+    uint32_t FirstIndex = 0;
+    uint32_t IndexCount = 0;
+    Vector4 ClipRect{0.0f, 0.0f, -1.0f, -1.0f}; // x, y, width, height in pixels; negative size: none
+};
+
+struct UiDrawList {
+    std::vector<UiVertex> Vertices;
+    std::vector<uint32_t> Indices;
+    std::vector<UiBatch> Batches;
+    void Clear() {
+        Vertices.clear();
+        Indices.clear();
+        Batches.clear();
+    }
+};
+
+// The user interface's side of the contract: fills the draw list of every visible canvas, in
+// sort order, for a window of the given size. Installed by the UI system, called by the renderer.
+using UiDrawListBuilder = void (*)(UiDrawList& out, Vector2 windowSize);
+void SetUiDrawListBuilder(UiDrawListBuilder builder);
+UiDrawListBuilder GetUiDrawListBuilder();
+
+} // namespace podium
