@@ -9,6 +9,21 @@
 
 namespace podium {
 
+namespace detail {
+Object* FirstComponentMatching(Object* gameObject, bool (*match)(Object*)) {
+    GameObject* go = gameObject ? gameObject->AsGameObject() : nullptr;
+    if (!go) return nullptr;
+    for (const auto& c : go->Components())
+        if (!c->IsDestroyRequested() && match(c.get())) return c.get();
+    return nullptr;
+}
+
+GameObject* OwnerOf(Object* component) {
+    Component* c = component ? component->AsComponent() : nullptr;
+    return c ? c->GetGameObject() : nullptr;
+}
+} // namespace detail
+
 // ---- Transform ----
 
 Transform* Transform::Parent() const {

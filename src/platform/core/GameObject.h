@@ -174,22 +174,4 @@ T* Component::GetComponent() const {
     return m_GameObject ? m_GameObject->GetComponent<T>() : nullptr;
 }
 
-template <class T>
-bool Ref<T>::AssignFrom(Object* target) {
-    T* resolved = nullptr;
-    if (target) {
-        if constexpr (std::is_same_v<T, GameObject>) {
-            if (GameObject* go = target->AsGameObject()) resolved = go;
-            else if (Component* c = target->AsComponent()) resolved = c->GetGameObject();
-        } else if constexpr (std::is_base_of_v<Component, T>) {
-            if (Component* c = target->AsComponent()) resolved = dynamic_cast<T*>(c);
-            else if (GameObject* go = target->AsGameObject()) resolved = go->GetComponent<T>();
-        } else {
-            resolved = dynamic_cast<T*>(target);
-        }
-    }
-    Set(resolved);
-    return resolved != nullptr || target == nullptr;
-}
-
 } // namespace podium

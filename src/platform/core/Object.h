@@ -51,8 +51,7 @@ public:
     void Reset() { m_Target = nullptr; m_Life.reset(); }
 
     // Assigns from any object: a GameObject target of a component reference picks the first
-    // component of type T on it. Returns false (and empties) when nothing fits. Defined in
-    // GameObject.h.
+    // component of type T on it. Returns false (and empties) when nothing fits.
     bool AssignFrom(Object* target);
 
 private:
@@ -63,5 +62,28 @@ private:
     T* m_Target = nullptr;
     std::weak_ptr<const void> m_Life;
 };
+
+namespace detail {
+// The first live component on a game object that `match` accepts (defined with GameObject).
+Object* FirstComponentMatching(Object* gameObject, bool (*match)(Object*));
+GameObject* OwnerOf(Object* component);
+} // namespace detail
+
+template <class T>
+bool Ref<T>::AssignFrom(Object* target) {
+    T* resolved = nullptr;
+    if (target) {
+        if constexpr (std::is_same_v<T, GameObject>) {
+            resolved = target->AsGameObject() ? target->AsGameObject() : detail::OwnerOf(target);
+        } else {
+            Object* candidate = target;
+            if (target->AsGameObject())
+                candidate = detail::FirstComponentMatching(target, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
+            resolved = candidate ? dynamic_cast<T*>(candidate) : nullptr;
+        }
+    }
+    Set(resolved);
+    return resolved != nullptr || target == nullptr;
+}
 
 } // namespace podium

@@ -639,6 +639,45 @@ std::vector<std::unique_ptr<GameObject>> SceneFile::LoadFile(const std::string& 
     return BuildFromText(*text, error, filePath);
 }
 
+bool SceneFile::ReadData(const std::string& key, const std::function<void(FieldVisitor&)>& visit, std::string& error) {
+    const std::optional<std::string> path = Paths::AssetPath(key);
+    if (!path) {
+        error = "not an asset key: " + key;
+        return false;
+    }
+    const std::optional<std::string> text = ReadFile(*path);
+    if (!text) {
+        error = "cannot read " + *path;
+        return false;
+    }
+    try {
+        const json doc = json::parse(*text);
+        if (!doc.is_object()) {
+            error = key + ": a data file is a JSON object";
+            return false;
+        }
+        std::vector<PendingRef> refs;
+        JsonFieldReader reader(doc, refs, key);
+        visit(reader);
+        if (!refs.empty()) Log::Warning(key + ": object references have no meaning in a data file (ignored)");
+        return true;
+    } catch (const json::parse_error& e) {
+        error = key + ": " + e.what();
+        return false;
+    }
+}
+
+bool SceneFile::WriteData(const std::string& filePath, const std::function<void(FieldVisitor&)>& visit, std::string& error) {
+    json doc = json::object();
+    JsonFieldWriter writer(doc);
+    visit(writer);
+    if (!WriteFileAtomic(filePath, doc.dump(1, '\t') + "\n")) {
+        error = "cannot write " + filePath;
+        return false;
+    }
+    return true;
+}
+
 void SceneFile::ClearCache() {
     {
         std::lock_guard lock(s_DocMutex);

@@ -55,6 +55,12 @@ public:
     // Reads a scene from a file path with references resolved (tools).
     static std::vector<std::unique_ptr<GameObject>> LoadFile(const std::string& filePath, std::string& error);
 
+    // Reads a data asset (a JSON object of reflected fields, such as a catalogue) into a record:
+    //     SceneFile::ReadData("data/Cars.json", [&](FieldVisitor& v) { catalogue.VisitFields(v); }, error);
+    static bool ReadData(const std::string& key, const std::function<void(FieldVisitor&)>& visit, std::string& error);
+    // Writes a record as a data asset file (tools).
+    static bool WriteData(const std::string& filePath, const std::function<void(FieldVisitor&)>& visit, std::string& error);
+
     // Forgets prepared files and built templates (tests that rewrite files, tools).
     static void ClearCache();
 };
