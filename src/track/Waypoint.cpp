@@ -1,0 +1,7 @@
+#include "track/Waypoint.h"
+
+namespace podium {
+
+PODIUM_REGISTER_COMPONENT(Waypoint)
+
+} // namespace podium
