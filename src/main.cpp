@@ -1,6 +1,38 @@
-#include "platform/core/Log.h"
+// podium: the game. Without --headless it opens a window; with --headless it runs the same frame
+// loop with no window, no sound and a fixed frame time.
+#include "platform/app/Application.h"
+
+#include <CLI/CLI.hpp>
+
+#include <string>
 
 int main(int argc, char** argv) {
-    podium::Log::Info("podium");
-    return 0;
+    podium::AppOptions options;
+    CLI::App app{"Podium: a car racing game"};
+    app.add_flag("--headless", options.Headless, "run without a window, sound or real time");
+    app.add_option("--frames", options.Frames, "frames to run before exiting (default: until quit)");
+    app.add_option("--scene", options.Scene, "start scene by name or asset path")->capture_default_str();
+    uint64_t seed = 0;
+    CLI::Option* seedOption = app.add_option("--seed", seed, "random seed (headless default: 1)");
+    app.add_option("--data-dir", options.DataDir, "folder for settings and progress");
+    app.add_option("--language", options.Language, "language code, e.g. de or ja");
+    app.add_option("--input", options.InputScriptPath, "headless scripted input file");
+    app.add_option("--frame-time", options.FrameSeconds, "headless frame time in seconds")->capture_default_str();
+    app.add_flag("--fullscreen", options.Fullscreen, "start in fullscreen");
+    std::string size;
+    app.add_option("--size", size, "window size WxH, e.g. 1280x720");
+    app.add_option("--screenshot", options.ScreenshotPath, "render, write a PNG to FILE and exit");
+    CLI11_PARSE(app, argc, argv);
+    if (*seedOption) options.Seed = seed;
+    if (!size.empty()) {
+        const size_t x = size.find('x');
+        try {
+            options.Width = std::stoi(size.substr(0, x));
+            options.Height = std::stoi(size.substr(x + 1));
+        } catch (const std::exception&) {
+            std::fprintf(stderr, "--size takes WxH, e.g. 1280x720\n");
+            return 2;
+        }
+    }
+    return podium::Application::Run(options);
 }

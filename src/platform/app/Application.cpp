@@ -1,0 +1,103 @@
+#include "platform/app/Application.h"
+
+#include "platform/app/Input.h"
+#include "platform/app/InputScript.h"
+#include "platform/app/SystemLanguage.h"
+#include "platform/core/Build.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/TaskQueue.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/storage/Store.h"
+
+#include <chrono>
+
+namespace podium {
+
+namespace {
+AppOptions s_Options;
+bool s_QuitRequested = false;
+Application::WindowedLoop s_WindowedLoop;
+
+int RunHeadless(const AppOptions& options) {
+    std::optional<InputScript> script;
+    if (!options.InputScriptPath.empty()) {
+        const std::optional<std::string> text = ReadFile(options.InputScriptPath);
+        if (!text) {
+            Log::Error("cannot read the input script " + options.InputScriptPath);
+            return 2;
+        }
+        std::string error;
+        script = InputScript::Parse(*text, error);
+        if (!script) {
+            Log::Error(error);
+            return 2;
+        }
+    }
+    World& world = World::Get();
+    for (int64_t frame = 1; options.Frames < 0 || frame <= options.Frames; ++frame) {
+        // Frame step 1: input (scripted), then the rest of the frame in World::Frame.
+        Input::BeginFrame();
+        if (script && !script->Apply(static_cast<uint64_t>(frame))) break;
+        world.Frame(options.FrameSeconds);
+        if (s_QuitRequested) break;
+    }
+    return 0;
+}
+} // namespace
+
+bool Application::StartUp(const AppOptions& options) {
+    s_Options = options;
+    s_QuitRequested = false;
+    SetCurrentPlatform(options.Headless ? RuntimePlatform::Headless : RuntimePlatform::LinuxPlayer);
+    if (!options.DataDir.empty()) Paths::SetDataDir(options.DataDir);
+    if (!options.Language.empty() && !SetSystemLanguageOverride(options.Language))
+        Log::Warning("unknown language \"" + options.Language + "\": using the device language");
+    const uint64_t seed = options.Seed ? *options.Seed
+                          : options.Headless
+                              ? 1
+                              : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Random::Seed(seed);
+    Store::OpenDefault();
+    Input::SetScreenSize({static_cast<float>(options.Width), static_cast<float>(options.Height)});
+    if (!SceneManager::LoadScene(options.Scene)) {
+        Log::Error("the start scene \"" + options.Scene + "\" could not be loaded");
+        return false;
+    }
+    return true;
+}
+
+void Application::ShutDown() {
+    TaskQueue::WaitIdle();
+    World::Reset();
+    Store::Flush();
+    Store::Close();
+}
+
+int Application::Run(const AppOptions& options) {
+    if (!options.Headless) {
+        if (!s_WindowedLoop) {
+            Log::Error("this build has no window back end; run with --headless");
+            return 1;
+        }
+        return s_WindowedLoop(options);
+    }
+    if (!StartUp(options)) {
+        ShutDown();
+        return 1;
+    }
+    const int code = RunHeadless(options);
+    ShutDown();
+    return code;
+}
+
+void Application::Quit() { s_QuitRequested = true; }
+bool Application::QuitRequested() { return s_QuitRequested; }
+bool Application::IsHeadless() { return s_Options.Headless; }
+const AppOptions& Application::Options() { return s_Options; }
+void Application::SetWindowedLoop(WindowedLoop loop) { s_WindowedLoop = std::move(loop); }
+
+} // namespace podium

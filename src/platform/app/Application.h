@@ -1,0 +1,45 @@
+#pragma once
+// The game's two back ends around one frame loop: a window (SDL2 and OpenGL) or headless (no
+// window, no sound, a fixed frame time, scripted input) for tests and simulations.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace podium {
+
+struct AppOptions {
+    bool Headless = false;
+    int64_t Frames = -1;                 // frames to run, -1 until quit
+    std::string Scene = "Garage";        // the start scene
+    std::optional<uint64_t> Seed;        // random seed; headless runs default to 1
+    std::string DataDir;                 // overrides PODIUM_DATA_DIR and XDG_DATA_HOME
+    std::string Language;                // overrides the device language
+    std::string InputScriptPath;         // headless scripted input
+    float FrameSeconds = 1.0f / 60.0f;   // the headless frame time
+    int Width = 1280;
+    int Height = 720;
+    bool Fullscreen = false;
+    std::string ScreenshotPath;          // render, save a PNG and exit
+};
+
+class Application {
+public:
+    // Runs the game until it quits or the frame count is reached; returns the exit code.
+    static int Run(const AppOptions& options);
+    // Asks the loop to end after the current frame.
+    static void Quit();
+    static bool IsHeadless();
+    static const AppOptions& Options();
+
+    // The window back end plugs in here (the windowed loop lives beside the window code).
+    using WindowedLoop = std::function<int(const AppOptions&)>;
+    static void SetWindowedLoop(WindowedLoop loop);
+
+    // Shared by both back ends: data folder, store, language, seed, start scene.
+    static bool StartUp(const AppOptions& options);
+    static void ShutDown();
+    static bool QuitRequested();
+};
+
+} // namespace podium
