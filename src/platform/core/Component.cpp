@@ -18,6 +18,8 @@ std::map<std::string, detail::ComponentFactory>& Registry() {
 
 Component::~Component() = default;
 
+Object* Component::OwnerAsObject() const { return m_GameObject; }
+
 Transform& Component::GetTransform() const { return m_GameObject->GetTransform(); }
 
 void Component::SetEnabled(bool enabled) {

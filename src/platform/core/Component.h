@@ -73,6 +73,7 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    Object* OwnerAsObject() const;
     GameObject* m_GameObject = nullptr;
     bool m_Enabled = true;
     bool m_Created = false;
@@ -113,6 +114,12 @@ struct ComponentRegistrar {
     }
 };
 } // namespace detail
+
+template <class T>
+T* Component::GetComponent() const {
+    Object* found = detail::FirstComponentMatching(OwnerAsObject(), [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
+    return found ? dynamic_cast<T*>(found) : nullptr;
+}
 
 // Creates a registered component type by name, or nothing for an unknown name.
 std::unique_ptr<Component> CreateComponent(const std::string& typeName);

@@ -169,9 +169,5 @@ void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInact
     for (const auto& child : m_Children) child->GetComponentsInChildren(out, includeInactive);
 }
 
-template <class T>
-T* Component::GetComponent() const {
-    return m_GameObject ? m_GameObject->GetComponent<T>() : nullptr;
-}
 
 } // namespace podium
