@@ -1,0 +1,7 @@
+#include "platform/road/RoadControlPoint.h"
+
+namespace podium {
+
+PODIUM_REGISTER_COMPONENT(RoadControlPoint)
+
+} // namespace podium
