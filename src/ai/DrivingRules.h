@@ -1,0 +1,89 @@
+#pragma once
+// The computer driver's decisions as functions on plain values, so that each can be checked on its
+// own: where to aim, which lane to take, how hard to steer, how fast to go and when to back up.
+// CarAI gathers the readings from its car and the other cars, calls these in order, and writes the
+// answers into the car controller's inputs.
+#include "ai/HeatLine.h"
+#include "ai/PidController.h"
+#include "platform/core/Math.h"
+
+#include <cstdint>
+
+namespace podium {
+
+class Track;
+
+namespace driving {
+
+inline constexpr float k_MaxSpeedKph = 300.0f;   // desired speed on straights
+inline constexpr float k_KphToMps = 0.2777778f;  // the float nearest 1/3.6
+inline constexpr float k_HeatRangeMetres = 100.0f;
+inline constexpr float k_MinLookAheadMetres = 2.0f;
+inline constexpr float k_LaneEaseRate = 5.0f;    // per second, towards the chosen lane
+inline constexpr float k_StuckSpeedKph = 5.0f;
+inline constexpr float k_StuckForwardMps = 1.0f;
+inline constexpr float k_ReverseAfterSeconds = 2.0f;
+inline constexpr float k_ForwardAgainAfterSeconds = 3.0f;
+inline constexpr float k_UnstuckSpeedKph = 20.0f;
+inline constexpr float k_AfterRaceDecaySeconds = 5.0f;
+
+// What the driver sees of one other car.
+struct OtherCar {
+    int32_t SegmentIdx = 0;            // running segment index of its tracker
+    float LateralPosition = 0.0f;      // metres, positive right
+    bool HasDriver = false;            // carries a CarAI (active or not)
+    float SpeedKph = 0.0f;             // its controller's speed; read only with a driver
+    float TargetLateralOffset = 0.0f;  // the lane its driver chose; read only with a driver
+};
+
+// Segments in 100 m of road: cars within this many segments ahead make their lane hot.
+float HeatRadius(float avgDistanceBetweenWaypoints);
+
+// Pours the heat of one other car into the lane map: full weight where it is, half where its
+// driver is heading. Cars behind, 100 m or more ahead, or faster and pulling away add nothing.
+// Laps are not taken into account: the difference is of raw running indices.
+void AddCarHeat(HeatLine& heatLine, int32_t ownSegmentIdx, float ownSpeedKph, float heatRadius, const OtherCar& other);
+
+// Metres ahead to aim at: one second of travel at the current speed, no more than the desired
+// speed allows, and never under 2 m.
+float LookAheadDistance(float desiredSpeedMps, float speedKph);
+
+// The point `lookAhead` metres past the car's place on segment `idx` (it is `distanceAlongSegment`
+// into it), at `lateralOffset` metres right of the centre line. The walk starts on the segment
+// after the car's, so the point lies about one segment further than `lookAhead`.
+Vector3 TargetPoint(const Track& track, int32_t idx, float distanceAlongSegment, float lookAhead, float lateralOffset);
+
+// Steering input for a target point: the heading error in degrees through the PID, divided by the
+// controller's maximum steering angle. Unclamped; positive steers right.
+float SteeringInput(PidController& pid, const Vector3& carPosition, const Vector3& carForward, const Vector3& carUp,
+                    const Vector3& target, float maxSteeringAngle, float dt);
+
+// The running index of the segment whose direction sets the speed: LookAheadTime seconds of travel
+// ahead of `idx`, in whole segments.
+int32_t SpeedJudgingSegment(int32_t idx, float speedKph, float lookAheadTime, float avgDistanceBetweenWaypoints);
+
+// Speed in km/h that a bend of `angleDegrees` (between the car's heading and the road ahead)
+// allows on a 10 m road. Thresholds are strict: exactly 45 degrees still allows 50 km/h.
+float BaseSpeedKph(float angleDegrees);
+
+struct Pedals {
+    float Gas = 0.0f;
+    float Brake = 0.0f;
+    float Handbrake = 0.0f;
+};
+
+// Gas or brake from the speed error (desired minus current, m/s): the acceleration PID while too
+// slow, the braking PID while too fast, neither when exactly on speed. A hard braking demand with
+// the wheels nearly straight also pulls the handbrake. Unclamped.
+Pedals SpeedPedals(PidController& accelerationPid, PidController& brakingPid, float desiredSpeedMps, float speedKph,
+                   float steeringInput, float dt);
+
+// Advances the stuck timer and returns the gear direction to use (+1 forward, -1 reverse). After
+// 2 s at walking pace without moving forwards the car backs up; at 3 s, or once it reaches 20 km/h
+// either way, it drives forward again and the timer restarts. After the finish the timer no
+// longer grows.
+int32_t UpdateReverse(float& reverseTimer, int32_t gearDirection, bool finishedRace, float speedKph,
+                      float localForwardVelocityMps, float dt);
+
+} // namespace driving
+} // namespace podium
