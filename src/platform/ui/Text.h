@@ -2,12 +2,12 @@
 // A text label: its string (with rich-text colour tags) and how it is drawn. The canvas renders
 // it; game code only sets Value and the look.
 #include "platform/core/Component.h"
+#include "platform/ui/TextLayout.h"
 
+#include <cstdint>
 #include <string>
 
 namespace podium {
-
-enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 
 class Text : public Component {
     PODIUM_COMPONENT(Text)
@@ -18,6 +18,14 @@ public:
     TextAlignment Alignment = TextAlignment::Center;
     bool Wrap = false;
     bool RichText = true;
+    float LineSpacing = 1.0f;
+    // Shrinks or grows the text to the largest size between the two bounds that fits its
+    // rectangle (FontSize is then ignored).
+    bool BestFit = false;
+    float MinFontSize = 10.0f;
+    float MaxFontSize = 40.0f;
+    // Labels let presses through to what is behind them unless this is set.
+    bool RaycastTarget = false;
 
     template <class V> void VisitFields(V& v) {
         v("Value", Value);
@@ -26,10 +34,28 @@ public:
         v("Alignment", Alignment);
         v("Wrap", Wrap);
         v("RichText", RichText);
+        v("LineSpacing", LineSpacing);
+        v("BestFit", BestFit);
+        v("MinFontSize", MinFontSize);
+        v("MaxFontSize", MaxFontSize);
+        v("RaycastTarget", RaycastTarget);
     }
 
     void SetText(std::string value) { Value = std::move(value); }
     const std::string& GetText() const { return Value; }
+
+    // The glyphs for a rectangle of `size` window pixels at a canvas scale; laid out again only
+    // when the text, its look, the size or the fonts change.
+    const TextLayoutResult& LayoutFor(Vector2 size, float scale);
+
+private:
+    TextStyle StyleFor(float scale) const;
+
+    TextLayoutResult m_Layout;
+    std::string m_LaidOutValue;
+    TextStyle m_LaidOutStyle;
+    Vector2 m_LaidOutSize{-1.0f};
+    uint64_t m_LaidOutFonts = ~uint64_t{0};
 };
 
 } // namespace podium

@@ -1,0 +1,107 @@
+#include "platform/physics/MeshCollider.h"
+
+#include "platform/assets/MeshData.h"
+#include "platform/assets/MeshFilter.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <BulletCollision/CollisionShapes/btTriangleMesh.h>
+
+#include <map>
+#include <tuple>
+
+namespace podium {
+
+PODIUM_REGISTER_COMPONENT(MeshCollider)
+PODIUM_REGISTER_COMPONENT(ConvexCollider)
+
+namespace {
+
+// Shapes are shared between colliders of the same mesh at the same scale (a circuit's barrier
+// pieces, a grid of identical cars); the cache holds them only while some collider does.
+using ShapeKey = std::tuple<const MeshData*, uint64_t, float, float, float, bool>;
+std::map<ShapeKey, std::weak_ptr<btCollisionShape>>& ShapeCache() {
+    static std::map<ShapeKey, std::weak_ptr<btCollisionShape>> cache;
+    return cache;
+}
+
+std::shared_ptr<btCollisionShape> HullOf(const std::vector<Vector3>& points, const Vector3& scale) {
+    if (points.size() < 4) return nullptr;
+    auto hull = std::make_shared<btConvexHullShape>();
+    for (const Vector3& p : points) hull->addPoint(bullet::ToBt(p * scale), false);
+    hull->recalcLocalAabb();
+    hull->optimizeConvexHull();
+    hull->setMargin(0.02);
+    return hull;
+}
+
+std::shared_ptr<btCollisionShape> TriangleMeshOf(const MeshData& mesh, const Vector3& scale) {
+    if (mesh.Indices.size() < 3) return nullptr;
+    auto triangles = std::make_shared<btTriangleMesh>(true, false);
+    const size_t count = mesh.Indices.size() / 3;
+    for (size_t t = 0; t < count; ++t) {
+        const uint32_t a = mesh.Indices[t * 3], b = mesh.Indices[t * 3 + 1], c = mesh.Indices[t * 3 + 2];
+        if (a >= mesh.Positions.size() || b >= mesh.Positions.size() || c >= mesh.Positions.size()) continue;
+        triangles->addTriangle(bullet::ToBt(mesh.Positions[a] * scale), bullet::ToBt(mesh.Positions[b] * scale),
+                               bullet::ToBt(mesh.Positions[c] * scale), false);
+    }
+    if (triangles->getNumTriangles() == 0) return nullptr;
+    auto* shape = new btBvhTriangleMeshShape(triangles.get(), true);
+    return std::shared_ptr<btCollisionShape>(shape, [triangles](btCollisionShape* s) { delete s; });
+}
+
+std::shared_ptr<btCollisionShape> MeshShape(const std::shared_ptr<MeshData>& mesh, const Vector3& scale, bool convex) {
+    if (!mesh) return nullptr;
+    const ShapeKey key{mesh.get(), mesh->Version, scale.x, scale.y, scale.z, convex};
+    auto& cache = ShapeCache();
+    if (auto it = cache.find(key); it != cache.end())
+        if (auto shape = it->second.lock()) return shape;
+    auto shape = convex ? HullOf(mesh->Positions, scale) : TriangleMeshOf(*mesh, scale);
+    std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
+    if (shape) cache[key] = shape;
+    return shape;
+}
+
+std::shared_ptr<MeshData> ResolveMesh(Component& owner, ResourceSlot& slot) {
+    if (!slot.Data && !slot.Key.empty()) {
+        slot.Data = MeshLibrary::Find(slot.Key);
+        if (!slot.Data) Log::Warning("collider mesh not found: " + slot.Key);
+    }
+    if (slot.Data) return std::static_pointer_cast<MeshData>(slot.Data);
+    if (slot.Key.empty())
+        if (auto* filter = owner.GetComponent<MeshFilter>()) return filter->Mesh();
+    return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<MeshData> MeshCollider::Mesh() { return ResolveMesh(*this, m_Mesh); }
+
+void MeshCollider::SetMesh(std::shared_ptr<MeshData> mesh, std::string key) {
+    m_Mesh.Data = std::move(mesh);
+    m_Mesh.Key = std::move(key);
+    MarkShapeChanged();
+}
+
+std::shared_ptr<btCollisionShape> MeshCollider::BuildShape(const Vector3& scale) {
+    // A moving body cannot carry a concave mesh: it gets the hull.
+    const bool convex = Convex || GetGameObject()->GetComponentInParent<Rigidbody>() != nullptr;
+    return MeshShape(Mesh(), scale, convex);
+}
+
+std::shared_ptr<MeshData> ConvexCollider::Mesh() { return ResolveMesh(*this, m_Mesh); }
+
+void ConvexCollider::SetMesh(std::shared_ptr<MeshData> mesh, std::string key) {
+    m_Mesh.Data = std::move(mesh);
+    m_Mesh.Key = std::move(key);
+    MarkShapeChanged();
+}
+
+std::shared_ptr<btCollisionShape> ConvexCollider::BuildShape(const Vector3& scale) {
+    if (!Points.empty()) return HullOf(Points, scale);
+    return MeshShape(Mesh(), scale, true);
+}
+
+} // namespace podium

@@ -1,0 +1,7 @@
+#include "platform/ui/Button.h"
+
+namespace podium {
+
+PODIUM_REGISTER_COMPONENT(Button)
+
+} // namespace podium

@@ -1,0 +1,23 @@
+#pragma once
+// A button: a click is a pointer that went down on it and came up over it.
+#include "platform/ui/Selectable.h"
+
+namespace podium {
+
+class Button : public Selectable {
+    PODIUM_COMPONENT(Button)
+public:
+    UiEvent<> OnClick;
+
+    template <class V> void VisitFields(V& v) { VisitSelectableFields(v); }
+
+    // Clicks it from code (keyboard shortcuts, tests), when it is interactable.
+    void Click() {
+        if (IsInteractable()) OnClick.Invoke();
+    }
+
+protected:
+    void OnClicked() override { OnClick.Invoke(); }
+};
+
+} // namespace podium

@@ -1,0 +1,57 @@
+#pragma once
+// The root of a retained user-interface tree: a screen, a panel, an overlay, shown or hidden as a
+// whole with its object's active flag. Its rectangle is the whole window; its scale turns canvas
+// units (reference pixels) into window pixels. Canvases draw in increasing SortOrder (equal ones
+// in hierarchy order), so the highest one is on top and is offered pointer presses first. A
+// canvas inside another canvas is drawn as part of it, at its place in the hierarchy.
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+#include <vector>
+
+namespace podium {
+
+enum class CanvasScaleMode {
+    ConstantPixelSize,      // ScaleFactor, whatever the window size
+    ScaleWithScreenSize,    // from ReferenceResolution, matching width, height or between them
+};
+
+class Canvas : public Component {
+    PODIUM_COMPONENT(Canvas)
+public:
+    static constexpr float k_ReferenceWidthPx = 1920.0f;
+    static constexpr float k_ReferenceHeightPx = 1080.0f;
+
+    int SortOrder = 0;
+    CanvasScaleMode ScaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    Vector2 ReferenceResolution{k_ReferenceWidthPx, k_ReferenceHeightPx};
+    // 0 scales with the window's width, 1 with its height; values between blend the two
+    // logarithmically (so 0.5 of a window twice as wide and half as high keeps the scale at 1).
+    float MatchWidthOrHeight = 1.0f;
+    float ScaleFactor = 1.0f;   // ConstantPixelSize only
+
+    template <class V> void VisitFields(V& v) {
+        v("SortOrder", SortOrder);
+        v("ScaleMode", ScaleMode);
+        v("ReferenceResolution", ReferenceResolution);
+        v("MatchWidthOrHeight", MatchWidthOrHeight);
+        v("ScaleFactor", ScaleFactor);
+    }
+
+    ~Canvas() override;
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Window pixels per canvas unit for a window of this size.
+    float ScaleFor(Vector2 windowSize) const;
+    // No canvas above it in the hierarchy.
+    bool IsRootCanvas() const;
+
+    // Every enabled canvas on an active object, in no particular order (the UI system sorts).
+    static const std::vector<Canvas*>& AllEnabled();
+    // Root canvases that are shown, in drawing order (bottom first). Reuses `out`'s storage.
+    static void VisibleRootsInDrawOrder(std::vector<Canvas*>& out);
+};
+
+} // namespace podium
