@@ -793,30 +793,32 @@ RaycastHit MakeHit(const PhysicsWorld& world, Collider* owner, const Vector3& or
 
 } // namespace
 
+namespace {
+std::vector<RaycastHit> CastRay(PhysicsWorld& world, const Vector3& origin, const Vector3& direction, float maxDistance,
+                                LayerMask mask, QueryTriggers triggers, bool closestOnly) {
+    std::vector<RaycastHit> hits;
+    const Vector3 d = math::Normalized(direction);
+    if (d == Vector3(0.0f) || !(maxDistance > 0.0f)) return hits;
+    world.Flush();
+    const float length = std::min(maxDistance, k_MaxCastDistance);
+    AllRayHits callback(world, mask, triggers, closestOnly);
+    world.BulletWorld()->rayTest(ToBt(origin), ToBt(origin + d * length), callback);
+    for (const auto& h : callback.Hits) hits.push_back(MakeHit(world, h.Owner, origin, d, length, h.Fraction, h.Normal));
+    return hits;
+}
+} // namespace
+
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            LayerMask mask, QueryTriggers triggers) {
-    const Vector3 d = math::Normalized(direction);
-    if (d == Vector3(0.0f) || !(maxDistance > 0.0f)) return false;
-    Flush();
-    const float length = std::min(maxDistance, k_MaxCastDistance);
-    AllRayHits callback(*this, mask, triggers, true);
-    m_Impl->Dynamics->rayTest(ToBt(origin), ToBt(origin + d * length), callback);
-    if (callback.Hits.empty()) return false;
-    const auto& h = callback.Hits.front();
-    hit = MakeHit(*this, h.Owner, origin, d, length, h.Fraction, h.Normal);
+    std::vector<RaycastHit> hits = CastRay(*this, origin, direction, maxDistance, mask, triggers, true);
+    if (hits.empty()) return false;
+    hit = hits.front();
     return true;
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                                  LayerMask mask, QueryTriggers triggers) {
-    std::vector<RaycastHit> hits;
-    const Vector3 d = math::Normalized(direction);
-    if (d == Vector3(0.0f) || !(maxDistance > 0.0f)) return hits;
-    Flush();
-    const float length = std::min(maxDistance, k_MaxCastDistance);
-    AllRayHits callback(*this, mask, triggers, false);
-    m_Impl->Dynamics->rayTest(ToBt(origin), ToBt(origin + d * length), callback);
-    for (const auto& h : callback.Hits) hits.push_back(MakeHit(*this, h.Owner, origin, d, length, h.Fraction, h.Normal));
+    std::vector<RaycastHit> hits = CastRay(*this, origin, direction, maxDistance, mask, triggers, false);
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.Distance != b.Distance) return a.Distance < b.Distance;
         return a.HitCollider->InstanceId() < b.HitCollider->InstanceId();
