@@ -65,25 +65,18 @@ protected:
         LayoutText(text, style, size, result);
         return result;
     }
-    static float MinX(const TextLayoutResult& r) {
-        float x = 1e9f;
-        for (const TextQuad& q : r.Quads) x = std::min(x, q.Min.x);
-        return x;
-    }
-    static float MaxX(const TextLayoutResult& r) {
-        float x = -1e9f;
-        for (const TextQuad& q : r.Quads) x = std::max(x, q.Max.x);
-        return x;
-    }
-    static float MinY(const TextLayoutResult& r) {
-        float y = 1e9f;
-        for (const TextQuad& q : r.Quads) y = std::min(y, q.Min.y);
-        return y;
-    }
-    static float MaxY(const TextLayoutResult& r) {
-        float y = -1e9f;
-        for (const TextQuad& q : r.Quads) y = std::max(y, q.Max.y);
-        return y;
+    struct Bounds {
+        Vector2 Min{1e9f};
+        Vector2 Max{-1e9f};
+    };
+    // The box around every glyph drawn.
+    static Bounds BoundsOf(const TextLayoutResult& r) {
+        Bounds b;
+        for (const TextQuad& q : r.Quads) {
+            b.Min = glm::min(b.Min, q.Min);
+            b.Max = glm::max(b.Max, q.Max);
+        }
+        return b;
     }
 };
 
@@ -134,7 +127,7 @@ TEST_F(TextLayoutTest, BreaksLinesAtLineFeedsAndWrapsBetweenWords) {
     style.Wrap = true;
     const TextLayoutResult wrapped = Layout("one two three four five six", style, {200.0f, 300.0f});
     EXPECT_GT(wrapped.LineCount, 1);
-    EXPECT_LE(MaxX(wrapped), 200.0f);
+    EXPECT_LE(BoundsOf(wrapped).Max.x, 200.0f);
     EXPECT_LE(wrapped.Width, 200.0f);
     // Every word stays whole: the glyph count equals the letters.
     EXPECT_EQ(wrapped.Quads.size(), std::string("onetwothreefourfivesix").size());
@@ -142,12 +135,12 @@ TEST_F(TextLayoutTest, BreaksLinesAtLineFeedsAndWrapsBetweenWords) {
     // Chinese, Japanese and Korean text wraps without spaces.
     const TextLayoutResult cjk = Layout("赛车比赛开始了赛车比赛开始了", style, {200.0f, 300.0f});
     EXPECT_GT(cjk.LineCount, 1);
-    EXPECT_LE(MaxX(cjk), 200.0f);
+    EXPECT_LE(BoundsOf(cjk).Max.x, 200.0f);
 
     // A word longer than the line is cut where it overflows.
     const TextLayoutResult longWord = Layout("abcdefghijklmnopqrstuvwxyz", style, {100.0f, 300.0f});
     EXPECT_GT(longWord.LineCount, 2);
-    EXPECT_LE(MaxX(longWord), 100.0f);
+    EXPECT_LE(BoundsOf(longWord).Max.x, 100.0f);
 }
 
 TEST_F(TextLayoutTest, AlignsTheBlockInsideTheRectangle) {
@@ -166,7 +159,8 @@ TEST_F(TextLayoutTest, AlignsTheBlockInsideTheRectangle) {
         style.PixelSize = 40.0f;
         style.Alignment = c.Alignment;
         const TextLayoutResult r = Layout("Podium", style, size);
-        const float left = MinX(r), right = size.x - MaxX(r), top = MinY(r), bottom = size.y - MaxY(r);
+        const Bounds b = BoundsOf(r);
+        const float left = b.Min.x, right = size.x - b.Max.x, top = b.Min.y, bottom = size.y - b.Max.y;
         const int name = static_cast<int>(c.Alignment);
         if (c.Column == 0) {
             EXPECT_LT(left, 6.0f) << name;
