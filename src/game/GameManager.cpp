@@ -1,0 +1,167 @@
+#include "game/GameManager.h"
+
+#include "game/LevelManager.h"
+#include "game/LoadingScreen.h"
+#include "game/SavedProgress.h"
+#include "game/Shop.h"
+#include "localization/LocalizationManager.h"
+#include "platform/core/Format.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Text.h"
+
+#include <cmath>
+
+namespace podium {
+
+PODIUM_REGISTER_COMPONENT(GameManager)
+
+namespace {
+// Minutes, seconds and milliseconds, rounded to the millisecond; whole hours are not shown.
+std::string TimeWithMs(float time) {
+    const double widened = static_cast<double>(time) * 1000.0;
+    const long long ms = static_cast<long long>(widened >= 0.0 ? widened + 0.5 : widened - 0.5);
+    const long long minutes = (ms / 60000) % 60;
+    const long long seconds = (ms / 1000) % 60;
+    const long long millis = ms % 1000;
+    return Format("{0:D2}:{1:D2}.{2:D3}", minutes, seconds, millis);
+}
+
+void SetLabel(const Ref<Text>& label, std::string value) {
+    if (label) label->SetText(std::move(value));
+}
+
+bool HasRecord(float storedRecord) { return storedRecord > SavedProgress::k_NoRecordSeconds; }
+} // namespace
+
+void GameManager::PrepareRace(GameMode mode, int32_t levelIdx) {
+    s_Mode = mode;
+    s_LevelIdx = levelIdx;
+    s_StartedFromGarage = true;
+}
+
+void GameManager::ResetStatics() {
+    s_Mode = GameMode::Career;
+    s_LevelIdx = 0;
+    s_StartedFromGarage = false;
+}
+
+int32_t GameManager::CurrentCareerLevelIdx() { return SavedProgress::CareerLevelIdx(); }
+void GameManager::SetCurrentCareerLevelIdx(int32_t levelIdx) { SavedProgress::SetCareerLevelIdx(levelIdx); }
+
+int32_t GameManager::CoinReward(int32_t position) {
+    switch (position) {
+    case 0: return 1500;
+    case 1: return 700;
+    case 2: return 400;
+    case 3: return 150;
+    default: return 0;
+    }
+}
+
+std::string GameManager::TimeInfoText(float stopwatchTime, float storedRecord) {
+    std::string text = LocalizationManager::GetLocalizedText(stopwatchTime < storedRecord ? k_NewRecordTextId : k_YourTimeTextId);
+    text += "\n";
+    text += TimeWithMs(stopwatchTime);
+    text += "\n\n";
+    if (HasRecord(storedRecord)) {
+        text += LocalizationManager::GetLocalizedText(k_PreviousRecordTextId);
+        text += "\n";
+        text += TimeWithMs(storedRecord);
+    }
+    return text;
+}
+
+void GameManager::OnCreate() {
+    if (RaceFinishedCanvas) RaceFinishedCanvas->SetActive(false);
+}
+
+const podium::LevelManager* GameManager::Levels() {
+    if (!m_Levels) {
+        std::string error;
+        m_Levels = podium::LevelManager::Load(LevelManager, error);
+        if (!m_Levels) Log::Error("game manager: cannot read the level catalogue: " + error);
+    }
+    return m_Levels.get();
+}
+
+void GameManager::StartCareerRace() {
+    s_Mode = GameMode::Career;
+    s_StartedFromGarage = true;
+    StartRoutine(StartRace_Coroutine(CurrentCareerLevelIdx()));
+}
+
+void GameManager::StartFreeRideRace(int32_t levelIdx) {
+    s_Mode = GameMode::FreeRide;
+    s_StartedFromGarage = true;
+    StartRoutine(StartRace_Coroutine(levelIdx));
+}
+
+Routine GameManager::StartRace_Coroutine(int32_t levelIdx) {
+    if (m_Loading) co_return;
+    LoadingScreen::Show();
+    m_Loading = true;
+    s_LevelIdx = levelIdx;
+    const podium::LevelManager* levels = Levels();
+    const AsyncOperation load = levels ? levels->LoadLevelAsync(levelIdx) : AsyncOperation();
+    if (!levels) load.Complete(false, "no level catalogue");
+    LoadingScreen::Track(load);
+    co_await load;
+    // Reached only when the load failed or this object outlived the scene change. After a failed
+    // load the garage is still there: uncover it rather than leave the player under the overlay.
+    if (!load.Succeeded()) LoadingScreen::Hide();
+    m_Loading = false;
+}
+
+void GameManager::UnlockAll() {
+    const podium::LevelManager* levels = Levels();
+    if (levels) SetCurrentCareerLevelIdx(levels->LevelCount() - 1);
+}
+
+void GameManager::OnRaceStarted() {
+    if (!s_StartedFromGarage) {
+        s_Mode = GameMode::FreeRide;
+        s_LevelIdx = k_NoLevel;
+    }
+    s_StartedFromGarage = false;
+}
+
+std::string GameManager::UpdateRecord(float stopwatchTime) {
+    const float stored = SavedProgress::RecordTime(s_LevelIdx);
+    // A better time replaces the record; a time of zero or less only comes from a debug finish.
+    if (stopwatchTime > 0.0f && (!HasRecord(stored) || stopwatchTime < stored))
+        SavedProgress::SetRecordTime(s_LevelIdx, stopwatchTime);
+    return TimeInfoText(stopwatchTime, stored);
+}
+
+void GameManager::OnRaceFinished(int32_t position, float stopwatchTime) {
+    SetLabel(RaceFinishedTimeInfoText, s_LevelIdx == k_NoLevel ? std::string() : UpdateRecord(stopwatchTime));
+    SetLabel(FinalPositionText, std::to_string(position + 1));
+    const int32_t reward = CoinReward(position);
+    Shop::SetCoins(Shop::Coins() + reward);
+    SetLabel(RaceFinishedCoinText, Format("+{0}", reward));
+    SetLabel(RaceFinishedInfoText, std::string());
+    if (RaceFinishedCanvas) RaceFinishedCanvas->SetActive(true);
+    switch (s_Mode) {
+    case GameMode::FreeRide: return;
+    case GameMode::Career: CareerStep(position); return;
+    }
+    Log::Error(Format("game manager: unknown game mode {0}", static_cast<int32_t>(s_Mode)));
+}
+
+void GameManager::CareerStep(int32_t position) {
+    const podium::LevelManager* levels = Levels();
+    const int32_t levelCount = levels ? levels->LevelCount() : 0;
+    const int32_t before = CurrentCareerLevelIdx();
+    const bool last = levelCount == before + 1;
+    if (position < k_PodiumPlaces) {
+        SetCurrentCareerLevelIdx(before + 1);
+        if (!last)
+            SetLabel(RaceFinishedInfoText,
+                     Format(LocalizationManager::GetLocalizedText(k_CareerUnlockedTextId), CurrentCareerLevelIdx() + 1));
+    } else if (!last) {
+        SetLabel(RaceFinishedInfoText, LocalizationManager::GetLocalizedText(k_CareerNotUnlockedTextId));
+    }
+}
+
+} // namespace podium

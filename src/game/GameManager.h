@@ -1,0 +1,100 @@
+#pragma once
+// Starts a race from the garage in one of the two game modes, carries the mode and the level index
+// into the level scene, and turns the race result into coins, a record time, career progress and
+// the texts of the finish panel.
+//
+// Not wired yet: the subscriptions to the race events and to the preferences closing, and handing
+// the stored steering sensitivity to the player's car; their handlers are here and public.
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace podium {
+
+class GameObject;
+class LevelManager;
+class Text;
+
+enum class GameMode : int32_t { Career = 0, FreeRide = 1 };
+
+class GameManager : public Component {
+    PODIUM_COMPONENT(GameManager)
+public:
+    // ---- set in the scene ----
+    std::string LevelManager = "levels/LevelManager.json"; // the level catalogue's asset key
+    Ref<GameObject> RaceFinishedCanvas;                   // the finish panel; absent in the garage
+    Ref<Text> FinalPositionText;
+    Ref<Text> RaceFinishedInfoText;
+    Ref<Text> RaceFinishedCoinText;
+    Ref<Text> RaceFinishedTimeInfoText;
+
+    template <class V> void VisitFields(V& v) {
+        v("LevelManager", LevelManager);
+        v("RaceFinishedCanvas", RaceFinishedCanvas);
+        v("FinalPositionText", FinalPositionText);
+        v("RaceFinishedInfoText", RaceFinishedInfoText);
+        v("RaceFinishedCoinText", RaceFinishedCoinText);
+        v("RaceFinishedTimeInfoText", RaceFinishedTimeInfoText);
+    }
+
+    static constexpr int32_t k_NoLevel = -1;
+    static constexpr int32_t k_PodiumPlaces = 3;
+    static constexpr int32_t k_CareerUnlockedTextId = 140020;
+    static constexpr int32_t k_CareerNotUnlockedTextId = 140021;
+    static constexpr int32_t k_YourTimeTextId = 140024;
+    static constexpr int32_t k_PreviousRecordTextId = 140025;
+    static constexpr int32_t k_NewRecordTextId = 140026;
+
+    // What the garage chose, carried into the level scene. Not persisted.
+    static GameMode Mode() { return s_Mode; }
+    static int32_t LevelIdx() { return s_LevelIdx; }
+    static bool StartedFromGarage() { return s_StartedFromGarage; }
+    // What a garage start sets, for callers that load the level themselves (the headless
+    // simulator, tests).
+    static void PrepareRace(GameMode mode, int32_t levelIdx);
+    // Back to the state of a fresh start.
+    static void ResetStatics();
+
+    // The stored career index; it grows past the level count, the career wraps in seasons.
+    static int32_t CurrentCareerLevelIdx();
+    static void SetCurrentCareerLevelIdx(int32_t levelIdx);
+
+    // Coins for a 0-based finishing place: 1500, 700, 400, 150, then none.
+    static int32_t CoinReward(int32_t position);
+    // The time and record block of the finish panel, from the record as stored before this race.
+    static std::string TimeInfoText(float stopwatchTime, float storedRecord);
+
+    void StartCareerRace();
+    void StartFreeRideRace(int32_t levelIdx);
+    Routine StartRace_Coroutine(int32_t levelIdx);
+    // Opens every level of the level selection; for a control or a debug binding.
+    void UnlockAll();
+    bool IsLoading() const { return m_Loading; }
+
+    // The level catalogue, read from its asset on first use; null when it cannot be read.
+    const podium::LevelManager* Levels();
+
+    void OnRaceStarted();
+    void OnRaceFinished(int32_t position, float stopwatchTime);
+    void OnRaceInterrupted() {}
+
+    void OnCreate() override;
+
+private:
+    void CareerStep(int32_t position);
+    // Reads the record before the race and stores this race's time when it beats it.
+    std::string UpdateRecord(float stopwatchTime);
+
+    static inline GameMode s_Mode = GameMode::Career;
+    static inline int32_t s_LevelIdx = 0;
+    static inline bool s_StartedFromGarage = false;
+
+    std::shared_ptr<podium::LevelManager> m_Levels;
+    bool m_Loading = false;
+};
+
+} // namespace podium
