@@ -1,0 +1,157 @@
+#include "platform/vehicle/EngineSound.h"
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+namespace podium {
+
+PODIUM_REGISTER_COMPONENT(EngineSound)
+
+namespace {
+constexpr int k_RuntimeSampleRate = 22050;
+constexpr float k_MinPitch = 0.1f;
+constexpr float k_MaxPitch = 8.0f;
+// The throttle reaches the sound over about a tenth of a second: a pedal stab swells instead of
+// clicking.
+constexpr float k_ThrottleSmoothingSeconds = 0.08f;
+
+// Whole engine cycles in one second of loop, so that the loop is seamless at every order.
+int FiringsPerLoop(int cylinders) {
+    const float firings = EngineSound::FiringFrequency(EngineSound::k_LoopRpm, cylinders);
+    const int cycles = std::max(1, static_cast<int>(std::lround(firings / cylinders)));
+    return cycles * cylinders;
+}
+
+std::shared_ptr<AudioClip> SharedLoop(int cylinders, bool onLoad) {
+    static std::map<std::pair<int, bool>, std::weak_ptr<AudioClip>> cache;
+    auto& entry = cache[{cylinders, onLoad}];
+    if (auto clip = entry.lock()) return clip;
+    DecodedAudio audio = EngineSound::SynthesizeLoop(cylinders, onLoad, k_RuntimeSampleRate);
+    auto clip = std::make_shared<AudioClip>(onLoad ? "engine-on-load" : "engine-off-load", audio.Channels,
+                                            audio.SampleRate, std::move(audio.Samples));
+    entry = clip;
+    return clip;
+}
+} // namespace
+
+float EngineSound::FiringFrequency(float rpm, int cylinders) {
+    return std::max(0.0f, rpm) / 60.0f * static_cast<float>(std::max(1, cylinders)) * 0.5f;
+}
+
+DecodedAudio EngineSound::SynthesizeLoop(int cylinders, bool onLoad, int sampleRate) {
+    cylinders = std::max(1, cylinders);
+    const int firings = FiringsPerLoop(cylinders);
+    const int frames = sampleRate; // one second
+    // Pulling: a bright, buzzing spectrum with a burst of exhaust noise on every firing.
+    // Coasting: the same engine muffled, fewer overtones and hardly any noise.
+    const int harmonics = onLoad ? 28 : 10;
+    const double rolloff = onLoad ? 0.85 : 1.7;
+    const double noiseLevel = onLoad ? 0.35 : 0.06;
+
+    // A fixed generator, so that every run (and every test) hears the same engine.
+    uint32_t state = 0x9E3779B9u ^ static_cast<uint32_t>(cylinders * 2 + (onLoad ? 1 : 0));
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<double>(state) / 4294967295.0 * 2.0 - 1.0;
+    };
+    std::vector<double> phases(harmonics + 1);
+    for (double& p : phases) p = (next() + 1.0) * std::numbers::pi;
+    // Each cylinder fires a little differently: the uneven beat under the note.
+    std::vector<double> cylinderLevel(cylinders);
+    for (double& level : cylinderLevel) level = 1.0 + 0.18 * next();
+
+    std::vector<double> mix(frames);
+    double peak = 0.0;
+    for (int i = 0; i < frames; ++i) {
+        const double firingPhase = static_cast<double>(i) * firings / frames; // firings so far
+        const int firing = static_cast<int>(firingPhase);
+        const double p = firingPhase - firing; // 0..1 within this firing
+        double tone = 0.0;
+        for (int h = 1; h <= harmonics; ++h)
+            tone += std::sin(2.0 * std::numbers::pi * h * firingPhase + phases[h]) / std::pow(h, rolloff);
+        const double pulse = std::exp(-6.0 * p);
+        const double level = cylinderLevel[static_cast<size_t>(firing % cylinders)];
+        const double sample = level * (tone * (0.65 + 0.35 * pulse) + noiseLevel * pulse * next());
+        mix[static_cast<size_t>(i)] = sample;
+        peak = std::max(peak, std::fabs(sample));
+    }
+    DecodedAudio audio;
+    audio.Channels = 1;
+    audio.SampleRate = sampleRate;
+    audio.Samples.resize(static_cast<size_t>(frames));
+    const double scale = peak > 0.0 ? 0.8 * 32767.0 / peak : 0.0;
+    for (int i = 0; i < frames; ++i)
+        audio.Samples[static_cast<size_t>(i)] = static_cast<int16_t>(std::lround(mix[static_cast<size_t>(i)] * scale));
+    return audio;
+}
+
+AudioSource* EngineSound::MakeSource(const std::shared_ptr<AudioClip>& clip) {
+    auto* source = GetGameObject()->AddComponent<AudioSource>();
+    source->SetClip(clip);
+    source->Loop = true;
+    source->SpatialBlend = 1.0f;
+    source->MinDistance = MinDistance;
+    source->MaxDistance = MaxDistance;
+    source->Volume = 0.0f;
+    AudioSourceCreated.Raise(*source);
+    return source;
+}
+
+void EngineSound::OnCreate() {
+    const int cylinders = std::max(1, Cylinders);
+    m_LoopFrequency = static_cast<float>(FiringsPerLoop(cylinders)); // firings in one second
+    m_OnLoad = MakeSource(SharedLoop(cylinders, true));
+    m_OffLoad = MakeSource(SharedLoop(cylinders, false));
+    m_SmoothedThrottle = std::clamp(Throttle, 0.0f, 1.0f);
+}
+
+void EngineSound::OnEnable() {
+    Apply(EngineRpm, m_SmoothedThrottle);
+    for (AudioSource* source : {m_OnLoad.Get(), m_OffLoad.Get()})
+        if (source && !source->IsPlaying()) source->Play();
+}
+
+void EngineSound::OnDisable() {
+    for (AudioSource* source : {m_OnLoad.Get(), m_OffLoad.Get()})
+        if (source) source->Stop();
+}
+
+void EngineSound::OnLateUpdate() {
+    const float target = std::clamp(std::isfinite(Throttle) ? Throttle : 0.0f, 0.0f, 1.0f);
+    const float blend = 1.0f - std::exp(-Time::DeltaTime() / k_ThrottleSmoothingSeconds);
+    m_SmoothedThrottle += (target - m_SmoothedThrottle) * blend;
+    Apply(EngineRpm, m_SmoothedThrottle);
+    // Sources enabled after this component (the object coming back on) missed OnEnable's Play.
+    for (AudioSource* source : {m_OnLoad.Get(), m_OffLoad.Get()})
+        if (source && source->IsActiveAndEnabled() && !source->IsPlaying()) source->Play();
+}
+
+void EngineSound::Apply(float rpm, float throttle) {
+    const float maxRpm = std::max(MaxRpm, IdleRpm + 1.0f);
+    const float clampedRpm = std::clamp(std::isfinite(rpm) ? rpm : IdleRpm, 0.0f, maxRpm);
+    const float firing = FiringFrequency(clampedRpm, std::max(1, Cylinders));
+    m_Pitch = m_LoopFrequency > 0.0f ? std::clamp(firing / m_LoopFrequency, k_MinPitch, k_MaxPitch) : 1.0f;
+    // Louder as it revs, and louder pulling than coasting.
+    const float revs = std::clamp((clampedRpm - IdleRpm) / (maxRpm - IdleRpm), 0.0f, 1.0f);
+    m_OnLoadGain = Volume * throttle * (0.55f + 0.45f * revs);
+    m_OffLoadGain = Volume * (1.0f - throttle) * (0.3f + 0.3f * revs);
+    if (AudioSource* on = m_OnLoad.Get()) {
+        on->Pitch = m_Pitch;
+        on->Volume = m_OnLoadGain;
+    }
+    if (AudioSource* off = m_OffLoad.Get()) {
+        off->Pitch = m_Pitch;
+        off->Volume = m_OffLoadGain;
+    }
+}
+
+} // namespace podium
