@@ -1,0 +1,90 @@
+#include "platform/app/WindowedLoop.h"
+
+#include "platform/app/Window.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/Renderer.h"
+
+#include <chrono>
+
+namespace podium {
+
+namespace {
+
+constexpr int64_t k_DefaultScreenshotFrames = 5;
+
+WindowOptions WindowOptionsFor(const AppOptions& options, bool offscreen) {
+    WindowOptions window;
+    window.Width = options.Width;
+    window.Height = options.Height;
+    window.Fullscreen = options.Fullscreen;
+    window.Offscreen = offscreen;
+    return window;
+}
+
+// Renders the start scene for a number of frames of fixed length, like a headless run, so the
+// same command gives the same picture; then writes the last frame.
+int RunScreenshot(AppOptions options) {
+    if (!options.Seed) options.Seed = 1;
+    std::string error;
+    if (!Window::Open(WindowOptionsFor(options, true), error)) {
+        Log::Error("cannot render the screenshot: " + error);
+        return 1;
+    }
+    int code = 0;
+    if (Application::StartUp(options)) {
+        const int64_t frames = options.Frames > 0 ? options.Frames : k_DefaultScreenshotFrames;
+        World& world = World::Get();
+        for (int64_t frame = 0; frame < frames; ++frame) {
+            Window::PollEvents();
+            world.Frame(options.FrameSeconds);
+        }
+        if (!Renderer::Get().SaveScreenshot(options.ScreenshotPath, error)) {
+            Log::Error("cannot save the screenshot " + options.ScreenshotPath + ": " + error);
+            code = 1;
+        }
+    } else {
+        code = 1;
+    }
+    Application::ShutDown();
+    Window::Close();
+    return code;
+}
+
+// Frame step 1 (input) happens here; World::Frame runs the rest of the frame in its order.
+int RunWindow(const AppOptions& options) {
+    std::string error;
+    if (!Window::Open(WindowOptionsFor(options, false), error)) {
+        Log::Error(error + ". Without a display run with --headless, or render a picture with --screenshot FILE.");
+        return 1;
+    }
+    if (!Application::StartUp(options)) {
+        Application::ShutDown();
+        Window::Close();
+        return 1;
+    }
+    using Clock = std::chrono::steady_clock;
+    World& world = World::Get();
+    Clock::time_point last = Clock::now();
+    for (int64_t frame = 1; options.Frames < 0 || frame <= options.Frames; ++frame) {
+        if (!Window::PollEvents()) break;
+        const Clock::time_point now = Clock::now();
+        const float seconds = std::chrono::duration<float>(now - last).count();
+        last = now;
+        world.Frame(seconds);
+        Window::Present();
+        if (Application::QuitRequested()) break;
+    }
+    Application::ShutDown();
+    Window::Close();
+    return 0;
+}
+
+} // namespace
+
+int RunWindowedLoop(const AppOptions& options) {
+    if (!options.ScreenshotPath.empty()) return RunScreenshot(options);
+    return RunWindow(options);
+}
+
+} // namespace podium

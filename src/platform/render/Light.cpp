@@ -1,0 +1,23 @@
+#include "platform/render/Light.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/render/RenderRegistry.h"
+
+namespace podium {
+
+PODIUM_REGISTER_COMPONENT(Light)
+
+void Light::OnEnable() { RenderRegistry::Get().Lights.Add(this); }
+void Light::OnDisable() { RenderRegistry::Get().Lights.Remove(this); }
+
+Vector3 Light::Direction() const {
+    const Vector3 d = math::Normalized(GetTransform().Forward());
+    return d == Vector3(0.0f) ? Vector3(0.0f, -1.0f, 0.0f) : d;
+}
+
+Light* Light::Sun() {
+    const auto& lights = RenderRegistry::Get().Lights.Items();
+    return lights.empty() ? nullptr : lights.front();
+}
+
+} // namespace podium

@@ -1,0 +1,37 @@
+#include "platform/render/QualitySettings.h"
+
+#include <algorithm>
+#include <array>
+
+namespace podium {
+
+namespace {
+// Low is for slow GPUs and software rendering: no shadows, a shorter view. High adds 4x
+// multisampling and a finer, longer shadow.
+const std::array<QualityLevel, 3> k_Levels = {{
+    {"Low", false, 1024, 0.0f, 0, 500.0f, 0.5f},
+    {"Medium", true, 1024, 60.0f, 0, 800.0f, 1.0f},
+    {"High", true, 2048, 90.0f, 4, 1200.0f, 1.0f},
+}};
+int s_Level = QualitySettings::k_DefaultLevel;
+} // namespace
+
+int QualitySettings::Count() { return static_cast<int>(k_Levels.size()); }
+
+const QualityLevel& QualitySettings::Level(int index) {
+    return k_Levels[static_cast<size_t>(std::clamp(index, 0, Count() - 1))];
+}
+
+std::vector<std::string> QualitySettings::Names() {
+    std::vector<std::string> names;
+    for (const QualityLevel& level : k_Levels) names.push_back(level.Name);
+    return names;
+}
+
+int QualitySettings::GetQualityLevel() { return s_Level; }
+
+void QualitySettings::SetQualityLevel(int index, bool) { s_Level = std::clamp(index, 0, Count() - 1); }
+
+const QualityLevel& QualitySettings::Current() { return Level(s_Level); }
+
+} // namespace podium

@@ -1,0 +1,34 @@
+#pragma once
+// The graphics quality levels: three named bundles of settings, chosen by index. The stored
+// "quality" setting is such an index.
+#include <string>
+#include <vector>
+
+namespace podium {
+
+struct QualityLevel {
+    std::string Name;
+    bool Shadows = false;
+    int ShadowResolution = 1024;     // texels per side of the sun's shadow map
+    float ShadowDistance = 60.0f;    // metres in front of the camera that receive shadows
+    int MsaaSamples = 0;             // 0: no multisampling
+    float DrawDistance = 600.0f;     // metres; the far clip of perspective cameras
+    float ParticleDensity = 1.0f;    // fraction of particles emitted
+};
+
+class QualitySettings {
+public:
+    static int Count();
+    static const QualityLevel& Level(int index);
+    static std::vector<std::string> Names();
+    static int GetQualityLevel();
+    // Out-of-range indices are clamped. Expensive changes (shadow map and multisample buffers)
+    // are made before the next frame either way; `applyExpensiveChanges` is kept for callers that
+    // state their intent.
+    static void SetQualityLevel(int index, bool applyExpensiveChanges = true);
+    static const QualityLevel& Current();
+
+    static constexpr int k_DefaultLevel = 1;
+};
+
+} // namespace podium

@@ -1,0 +1,63 @@
+#pragma once
+// The forward renderer. Each frame it draws the active cameras by depth into a scene target at
+// the render scale (multisampled at the higher quality levels): the sun's shadow map, the sky,
+// opaque meshes, lines, particles and transparent meshes, with fog. Then it resolves, applies
+// the optional post-processing of the main camera while scaling to the window, draws the user
+// interface's draw list in window pixels on top, and copies the frame to the window. The frame
+// is kept, so a screenshot reads exactly what was shown.
+//
+// Without a GL context (headless runs, unit tests) it is not attached and draws nothing.
+#include "platform/core/Math.h"
+#include "platform/core/World.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace podium {
+
+struct RenderStats {
+    int Cameras = 0;
+    int DrawCalls = 0;
+    int Triangles = 0;
+    int ShadowCasters = 0;
+    int Particles = 0;
+};
+
+class Renderer final : public EngineSystem {
+public:
+    static Renderer& Get();
+
+    // The window back end calls these around the life of its GL context (which must be current).
+    bool AttachContext(int drawableWidth, int drawableHeight, std::string& error);
+    void DetachContext();
+    void SetDrawableSize(int width, int height);
+    bool HasContext() const;
+    Vector2 DrawableSize() const;
+
+    // Fraction of the window's resolution the 3D view renders at (0.25 to 2); the interface
+    // always draws at full resolution.
+    static void SetRenderScale(float scale);
+    static float RenderScale();
+
+    // Renders the current frame now (what World::Frame does through Render()).
+    void RenderFrame();
+    // The last rendered frame as RGBA8 rows from the top. False without a context or a frame.
+    bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height);
+    // Writes the last rendered frame (the current view with its interface) as a PNG file.
+    bool SaveScreenshot(const std::string& path, std::string& error);
+    const RenderStats& LastFrameStats() const;
+
+    void Render(float interpolation) override;
+    void OnWorldReset() override;
+
+    ~Renderer() override;
+
+private:
+    Renderer();
+    struct Impl;
+    std::unique_ptr<Impl> m_Impl;
+};
+
+} // namespace podium

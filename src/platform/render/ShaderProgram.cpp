@@ -1,0 +1,77 @@
+#include "platform/render/ShaderProgram.h"
+
+#include <vector>
+
+namespace podium {
+
+namespace {
+bool Compile(GLenum stage, const std::string& source, gl::Shader& out, std::string& log) {
+    out = gl::Shader(glCreateShader(stage));
+    const char* text = source.c_str();
+    glShaderSource(out.Id(), 1, &text, nullptr);
+    glCompileShader(out.Id());
+    GLint ok = GL_FALSE;
+    glGetShaderiv(out.Id(), GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE) return true;
+    GLint length = 0;
+    glGetShaderiv(out.Id(), GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> buffer(static_cast<size_t>(std::max(length, 1)));
+    glGetShaderInfoLog(out.Id(), length, nullptr, buffer.data());
+    log = buffer.data();
+    return false;
+}
+} // namespace
+
+std::string ShaderProgram::Header() {
+    if (epoxy_is_desktop_gl()) return "#version 330 core\n";
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+}
+
+bool ShaderProgram::Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
+                          std::string& error) {
+    Release();
+    const std::string header = Header();
+    gl::Shader vertex, fragment;
+    std::string log;
+    if (!Compile(GL_VERTEX_SHADER, header + std::string(vertexBody), vertex, log)) {
+        error = std::string(name) + " vertex shader: " + log;
+        return false;
+    }
+    if (!Compile(GL_FRAGMENT_SHADER, header + std::string(fragmentBody), fragment, log)) {
+        error = std::string(name) + " fragment shader: " + log;
+        return false;
+    }
+    m_Program.Create();
+    glAttachShader(m_Program.Id(), vertex.Id());
+    glAttachShader(m_Program.Id(), fragment.Id());
+    glLinkProgram(m_Program.Id());
+    GLint ok = GL_FALSE;
+    glGetProgramiv(m_Program.Id(), GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        GLint length = 0;
+        glGetProgramiv(m_Program.Id(), GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> buffer(static_cast<size_t>(std::max(length, 1)));
+        glGetProgramInfoLog(m_Program.Id(), length, nullptr, buffer.data());
+        error = std::string(name) + " link: " + buffer.data();
+        m_Program.Release();
+        return false;
+    }
+    glDetachShader(m_Program.Id(), vertex.Id());
+    glDetachShader(m_Program.Id(), fragment.Id());
+    return true;
+}
+
+void ShaderProgram::Release() {
+    m_Program.Release();
+    m_Locations.clear();
+}
+
+GLint ShaderProgram::Location(const char* name) {
+    auto it = m_Locations.find(name);
+    if (it != m_Locations.end()) return it->second;
+    const GLint location = glGetUniformLocation(m_Program.Id(), name);
+    m_Locations.emplace(name, location);
+    return location;
+}
+
+} // namespace podium

@@ -1,0 +1,38 @@
+#pragma once
+// A linked GL program built from one shader body and the header for the context in hand: GLSL
+// 3.30 core on desktop, GLSL ES 3.00 on phones. Uniform locations are looked up once and cached.
+#include "platform/core/Math.h"
+#include "platform/render/GlObjects.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace podium {
+
+class ShaderProgram {
+public:
+    // Compiles and links; on failure returns false with the compiler's log in `error`.
+    bool Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody, std::string& error);
+    void Release();
+    bool Valid() const { return static_cast<bool>(m_Program); }
+    void Use() const { glUseProgram(m_Program.Id()); }
+
+    GLint Location(const char* name);
+    void Set(const char* name, int value) { glUniform1i(Location(name), value); }
+    void Set(const char* name, float value) { glUniform1f(Location(name), value); }
+    void Set(const char* name, const Vector2& v) { glUniform2f(Location(name), v.x, v.y); }
+    void Set(const char* name, const Vector3& v) { glUniform3f(Location(name), v.x, v.y, v.z); }
+    void Set(const char* name, const Vector4& v) { glUniform4f(Location(name), v.x, v.y, v.z, v.w); }
+    void Set(const char* name, const glm::mat3& m) { glUniformMatrix3fv(Location(name), 1, GL_FALSE, &m[0][0]); }
+    void Set(const char* name, const Matrix4& m) { glUniformMatrix4fv(Location(name), 1, GL_FALSE, &m[0][0]); }
+
+    // The version line and precision statements for the current context.
+    static std::string Header();
+
+private:
+    gl::Program m_Program;
+    std::unordered_map<std::string, GLint> m_Locations;
+};
+
+} // namespace podium

@@ -1,0 +1,239 @@
+// What the renderer shows for small scenes built in code, read back as pixels.
+#include "RenderFixture.h"
+
+#include "platform/assets/MeshFilter.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/PostProcessing.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/RenderPoses.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Screenshot.h"
+#include "platform/ui/DrawList.h"
+
+#include <filesystem>
+
+namespace podium::testing {
+namespace {
+
+class RendererTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        if (IsSkipped()) return;
+        m_Scene = &MakeScene();
+        // No fog, a flat ambient: colours stay easy to predict.
+        GameObject& settings = *m_Scene->CreateObject("Settings");
+        RenderSettings* rs = settings.AddComponent<RenderSettings>();
+        rs->Fog = FogMode::Off;
+    }
+
+    Camera& AddCamera(const Vector3& position, const Vector3& euler, Color background = {0.0f, 0.0f, 0.0f, 1.0f}) {
+        GameObject& object = *m_Scene->CreateObject("Camera");
+        object.GetTransform().LocalPosition = position;
+        object.GetTransform().SetLocalEulerAngles(euler);
+        Camera* camera = object.AddComponent<Camera>();
+        camera->ClearFlags = CameraClear::Color;
+        camera->BackgroundColor = background;
+        camera->FieldOfView = 40.0f;
+        return *camera;
+    }
+
+    GameObject& AddMesh(const std::string& mesh, const Vector3& position, const Vector3& scale, Color color,
+                        bool unlit = true) {
+        GameObject& object = *m_Scene->CreateObject(mesh);
+        object.GetTransform().LocalPosition = position;
+        object.GetTransform().LocalScale = scale;
+        MeshFilter* filter = object.AddComponent<MeshFilter>();
+        Primitives::Register();
+        filter->SetMesh(MeshLibrary::Find(mesh), mesh);
+        MeshRenderer* renderer = object.AddComponent<MeshRenderer>();
+        Material material;
+        material.BaseColor = color;
+        material.Unlit = unlit;
+        renderer->Materials = {material};
+        return object;
+    }
+
+    Light& AddSun(const Vector3& euler) {
+        GameObject& object = *m_Scene->CreateObject("Sun");
+        object.GetTransform().SetLocalEulerAngles(euler);
+        return *object.AddComponent<Light>();
+    }
+
+    Scene* m_Scene = nullptr;
+};
+
+const Color k_Red{1.0f, 0.0f, 0.0f, 1.0f};
+const Color k_Blue{0.0f, 0.0f, 1.0f, 1.0f};
+
+TEST_F(RendererTest, CullingMaskHidesLayersTheCameraDoesNotSee) {
+    Camera& camera = AddCamera({0, 0, -5}, {0, 0, 0});
+    GameObject& cube = AddMesh("primitives/Cube", {0, 0, 0}, Vector3(1.0f), k_Red);
+    cube.Layer = 8;
+    Render();
+    EXPECT_GT(Pixel(160, 90).r, 200);
+    camera.CullingMask = Layers::k_Everything & ~Layers::Bit(8);
+    Render();
+    EXPECT_LT(Pixel(160, 90).r, 10);
+}
+
+TEST_F(RendererTest, LaterCameraDrawsIntoItsViewportOnly) {
+    AddCamera({0, 0, -5}, {0, 0, 0}, {0.0f, 1.0f, 0.0f, 1.0f});
+    Camera& inset = AddCamera({0, 0, -5}, {0, 0, 0}, k_Blue);
+    inset.Depth = 1.0f;
+    inset.Viewport = {0.75f, 0.0f, 0.25f, 0.25f};   // the top right corner
+    Render();
+    const Rgb corner = Pixel(310, 10), middle = Pixel(160, 90), bottomRight = Pixel(310, 170);
+    EXPECT_GT(corner.b, 200);
+    EXPECT_LT(corner.g, 10);
+    EXPECT_GT(middle.g, 200);
+    EXPECT_GT(bottomRight.g, 200);
+    // Drawn first, the inset is covered by the full-screen camera.
+    inset.Depth = -1.0f;
+    Render();
+    EXPECT_GT(Pixel(310, 10).g, 200);
+}
+
+TEST_F(RendererTest, SunShadowDarkensTheGroundOnlyAtShadowedQualityLevels) {
+    // Looking straight down; the sun comes from -x at 45 degrees, so the block's shadow lies 2 m
+    // to +x of it on the ground (screen right).
+    AddCamera({0, 12, 0}, {90, 0, 0});
+    AddSun({45, 90, 0});
+    AddMesh("primitives/Plane", {0, 0, 0}, Vector3(40.0f), {0.8f, 0.8f, 0.8f, 1.0f}, false);
+    AddMesh("primitives/Cube", {0, 2, 0}, Vector3(0.8f), k_Red, false);
+    QualitySettings::SetQualityLevel(1);
+    const Vector2 screen{k_Width, k_Height};
+    const Vector3 shadowAt = Camera::Main()->WorldToScreenPoint({2, 0, 0}, screen);
+    const Vector3 litAt = Camera::Main()->WorldToScreenPoint({-2, 0, 0}, screen);
+    Render();
+    const int shadowed = Pixel(static_cast<int>(shadowAt.x), static_cast<int>(shadowAt.y)).Brightness();
+    const int lit = Pixel(static_cast<int>(litAt.x), static_cast<int>(litAt.y)).Brightness();
+    EXPECT_LT(shadowed, lit - 60);
+    QualitySettings::SetQualityLevel(0);
+    Render();
+    const int unshadowed = Pixel(static_cast<int>(shadowAt.x), static_cast<int>(shadowAt.y)).Brightness();
+    EXPECT_NEAR(unshadowed, lit, 6);
+}
+
+TEST_F(RendererTest, MeshIsDrawnAtItsInterpolatedPose) {
+    AddCamera({0, 0, -10}, {0, 0, 0});
+    GameObject& body = AddMesh("primitives/Cube", {0, 0, 0}, Vector3(1.0f), k_Red);
+    static const GameObject* s_Body = nullptr;
+    s_Body = &body;
+    // The body is drawn 3 m to the right of where its transform still is.
+    SetRenderPoseSource([](float, std::vector<InterpolatedPose>& out) {
+        out.push_back({s_Body, {3.0f, 0.0f, 0.0f}, Quaternion(1, 0, 0, 0)});
+    });
+    Render();
+    SetRenderPoseSource(nullptr);
+    const Vector3 moved = Camera::Main()->WorldToScreenPoint({3, 0, 0}, {k_Width, k_Height});
+    EXPECT_GT(Pixel(static_cast<int>(moved.x), static_cast<int>(moved.y)).r, 200);
+    EXPECT_LT(Pixel(160, 90).r, 10);
+}
+
+TEST_F(RendererTest, LinesAndParticlesAreDrawn) {
+    AddCamera({0, 0, -10}, {0, 0, 0});
+    GameObject& lineObject = *m_Scene->CreateObject("Line");
+    LineRenderer* line = lineObject.AddComponent<LineRenderer>();
+    line->Positions = {{-10, 2, 0}, {10, 2, 0}};
+    line->Width = 0.3f;
+    line->LineColor = {0.0f, 1.0f, 0.0f, 1.0f};
+    GameObject& effectObject = *m_Scene->CreateObject("Effect");
+    effectObject.GetTransform().LocalPosition = {0, -2, 0};
+    ParticleSystem* effect = effectObject.AddComponent<ParticleSystem>();
+    effect->Looping = false;
+    effect->StartSpeed = 0.0f;
+    effect->StartSize = effect->EndSize = 1.0f;
+    effect->StartColor = effect->EndColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    effect->Lifetime = 10.0f;
+    effect->Emit(5);
+    Render();
+    const Vector2 screen{k_Width, k_Height};
+    const Vector3 onLine = Camera::Main()->WorldToScreenPoint({4, 2, 0}, screen);
+    const Vector3 atEffect = Camera::Main()->WorldToScreenPoint({0, -2, 0}, screen);
+    EXPECT_GT(Pixel(static_cast<int>(onLine.x), static_cast<int>(onLine.y)).g, 200);
+    EXPECT_LT(Pixel(static_cast<int>(onLine.x), static_cast<int>(onLine.y) + 12).g, 10);
+    EXPECT_GT(Pixel(static_cast<int>(atEffect.x), static_cast<int>(atEffect.y)).Brightness(), 600);
+}
+
+TEST_F(RendererTest, PostProcessingAppliesOnlyWhileEnabled) {
+    Camera& camera = AddCamera({0, 0, -5}, {0, 0, 0}, {0.6f, 0.6f, 0.6f, 1.0f});
+    PostProcessing* post = camera.GetGameObject()->AddComponent<PostProcessing>();
+    post->Vignette = 1.0f;
+    post->Bloom = 0.0f;
+    post->Contrast = 1.0f;
+    post->Saturation = 1.0f;
+    post->Tint = {1, 1, 1, 1};
+    Render();
+    const int corner = Pixel(2, 2).Brightness(), middle = Pixel(160, 90).Brightness();
+    EXPECT_LT(corner, middle - 100);
+    post->SetEnabled(false);
+    Render();
+    EXPECT_NEAR(Pixel(2, 2).Brightness(), Pixel(160, 90).Brightness(), 3);
+}
+
+TEST_F(RendererTest, RenderScaleKeepsTheFrameAtWindowSize) {
+    AddCamera({0, 0, -5}, {0, 0, 0});
+    AddMesh("primitives/Cube", {0, 0, 0}, Vector3(1.0f), k_Red);
+    Renderer::SetRenderScale(0.5f);
+    Render();
+    EXPECT_EQ(m_FrameWidth, k_Width);
+    EXPECT_EQ(m_FrameHeight, k_Height);
+    EXPECT_GT(Pixel(160, 90).r, 200);
+    EXPECT_EQ(Renderer::RenderScale(), 0.5f);
+    Renderer::SetRenderScale(100.0f);
+    EXPECT_EQ(Renderer::RenderScale(), 2.0f);
+}
+
+// The interface's draw list: one textured quad from a CPU image, clipped to its left half.
+std::shared_ptr<UiImage> s_Image;
+void BuildTestUi(UiDrawList& out, Vector2) {
+    out.Vertices = {{{100, 50}, {0, 0}, {1, 1, 1, 1}}, {{200, 50}, {1, 0}, {1, 1, 1, 1}},
+                    {{200, 150}, {1, 1}, {1, 1, 1, 1}}, {{100, 150}, {0, 1}, {1, 1, 1, 1}},
+                    {{0, 0}, {0, 0}, {1, 1, 0, 1}}, {{20, 0}, {0, 0}, {1, 1, 0, 1}}, {{20, 20}, {0, 0}, {1, 1, 0, 1}}};
+    out.Indices = {0, 1, 2, 0, 2, 3, 4, 5, 6};
+    out.Batches = {{s_Image, 0, 6, {100, 50, 50, 100}}, {nullptr, 6, 3, {0, 0, -1, -1}}};
+}
+
+TEST_F(RendererTest, InterfaceDrawListIsDrawnOnTopInWindowPixels) {
+    AddCamera({0, 0, -5}, {0, 0, 0});
+    s_Image = std::make_shared<UiImage>();
+    s_Image->Width = 1;
+    s_Image->Height = 1;
+    s_Image->Rgba = {0, 0, 255, 255};
+    SetUiDrawListBuilder(&BuildTestUi);
+    Render();
+    EXPECT_GT(Pixel(120, 100).b, 200);   // inside the clip rectangle
+    EXPECT_LT(Pixel(180, 100).b, 10);    // clipped away
+    EXPECT_GT(Pixel(15, 3).r, 200);      // the plain-colour triangle
+    // A changed image is uploaded again.
+    s_Image->Rgba = {255, 0, 0, 255};
+    ++s_Image->Version;
+    Render();
+    SetUiDrawListBuilder(nullptr);
+    s_Image.reset();
+    EXPECT_GT(Pixel(120, 100).r, 200);
+    EXPECT_LT(Pixel(120, 100).b, 10);
+}
+
+TEST_F(RendererTest, ScreenshotWritesTheShownFrame) {
+    AddCamera({0, 0, -5}, {0, 0, 0});
+    AddMesh("primitives/Sphere", {0, 0, 0}, Vector3(2.0f), k_Blue);
+    Render();
+    const std::string path = std::string(PODIUM_BINARY_DIR) + "/test_output/screenshot.png";
+    std::string error;
+    ASSERT_TRUE(Renderer::Get().SaveScreenshot(path, error)) << error;
+    std::vector<uint8_t> read;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadPng(path, read, width, height, error)) << error;
+    EXPECT_EQ(width, k_Width);
+    EXPECT_EQ(height, k_Height);
+    EXPECT_EQ(read, m_Pixels);
+    std::filesystem::remove(path);
+}
+
+} // namespace
+} // namespace podium::testing
