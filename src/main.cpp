@@ -1,6 +1,7 @@
 // podium: the game. Without --headless it opens a window; with --headless it runs the same frame
 // loop with no window, no sound and a fixed frame time.
 #include "platform/app/Application.h"
+#include "platform/app/WindowedLoop.h"
 
 #include <CLI/CLI.hpp>
 
@@ -34,5 +35,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    podium::Application::SetWindowedLoop(podium::RunWindowedLoop);
     return podium::Application::Run(options);
 }
