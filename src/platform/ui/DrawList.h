@@ -9,8 +9,10 @@
 
 namespace podium {
 
-// An RGBA8 image on the CPU (font atlases, icons, pictures). The renderer uploads it and
-// re-uploads when Version changes.
+// An RGBA8 image on the CPU (font atlases, icons, pictures), rows from the top, straight (not
+// premultiplied) alpha. The renderer uploads it and re-uploads when Version changes. Font atlas
+// pages are white with the glyph coverage in alpha, so the vertex colour gives the text its colour;
+// they gain glyphs (and a new Version) while the draw list is built.
 struct UiImage {
     int Width = 0;
     int Height = 0;
@@ -18,6 +20,8 @@ struct UiImage {
     uint64_t Version = 1;
 };
 
+// A pixel's colour is the image's texel (white without an image) times the vertex colour, blended
+// over what is below by its alpha.
 struct UiVertex {
     Vector2 Position{0.0f};
     Vector2 UV{0.0f};

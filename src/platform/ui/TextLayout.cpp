@@ -159,9 +159,10 @@ void LayoutText(std::string_view text, const TextStyle& style, Vector2 size, Tex
     out.Quads.clear();
     out.LineCount = 0;
     out.Width = out.Height = 0.0f;
-    std::vector<StyledChar> chars;
+    // Labels that change every frame (a stopwatch) reuse these instead of allocating.
+    static std::vector<StyledChar> chars;
+    static Shaper shaper{chars, {}, {}, {}};
     ParseRichText(text, style.BaseColor, style.RichText, chars);
-    Shaper shaper{chars, {}, {}, {}};
 
     float pixelSize = std::max(1.0f, std::round(style.PixelSize));
     if (style.BestFit) {
