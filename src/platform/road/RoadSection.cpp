@@ -3,6 +3,8 @@
 #include "platform/assets/MeshFilter.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/road/RoadControlPoint.h"
 
 namespace podium {
@@ -84,6 +86,11 @@ void RoadSection::SetChildMesh(const char* name, std::shared_ptr<MeshData> mesh)
     auto* filter = child.GetComponent<MeshFilter>();
     if (!filter) filter = child.AddComponent<MeshFilter>();
     filter->SetMesh(std::move(mesh));
+    // A level may declare the children with their own renderers and colliders; a road without
+    // them still gets solid ground, surface and barriers.
+    Collider* collider = child.GetComponent<Collider>();
+    if (!collider && AddColliders) collider = child.AddComponent<MeshCollider>();
+    if (collider) collider->MarkShapeChanged();
 }
 
 } // namespace podium

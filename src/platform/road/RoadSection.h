@@ -3,7 +3,8 @@
 // space, or given as child objects carrying a RoadControlPoint) with widths, closed into a loop
 // or open. It offers its centre line as evenly spaced points and builds its meshes (surface,
 // kerbs, barriers, grass) on child objects, rebuilt from the control points whenever the road is
-// created, so a level file holds only the layout.
+// created, so a level file holds only the layout. The children may be declared in the level with
+// their renderers and colliders; the road only fills in their meshes.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/road/RoadMeshBuilder.h"
@@ -39,6 +40,7 @@ public:
     float GroundDrop = 0.3f;
     bool BuildMeshes = true;              // off for a road that only provides a line
     bool BuildGround = true;              // one road of a level lays the ground plane
+    bool AddColliders = true;             // mesh colliders on mesh children that declare none
 
     template <class V> void VisitFields(V& v) {
         v("ControlPoints", ControlPoints);
@@ -56,6 +58,7 @@ public:
         v("GroundDrop", GroundDrop);
         v("BuildMeshes", BuildMeshes);
         v("BuildGround", BuildGround);
+        v("AddColliders", AddColliders);
     }
 
     void OnCreate() override;

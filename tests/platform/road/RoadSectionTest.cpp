@@ -4,6 +4,8 @@
 #include "platform/core/Log.h"
 #include "platform/road/RoadControlPoint.h"
 #include "platform/road/RoadSection.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace podium {
 namespace {
@@ -105,6 +107,34 @@ TEST_F(RoadSectionTest, TooFewPointsBuildNothingAndALoadedOneSaysSo) {
     GameObject* loaded = scene.Adopt(std::move(roots.front()));
     EXPECT_EQ(loaded->ChildCount(), 0u);
     EXPECT_TRUE(log.Contains("too few control points"));
+}
+
+TEST_F(RoadSectionTest, SurfaceAndBarriersAreSolid) {
+    Scene& scene = MakeScene();
+    GameObject* road = scene.CreateObject("Road");
+    auto* section = road->AddComponent<RoadSection>();
+    section->BuildGround = false;
+    section->ControlPoints = {{0, 0, 0}, {0, 0, 200}, {100, 0, 200}, {100, 0, 0}};
+    ASSERT_TRUE(section->Build());
+    ASSERT_NE(road->Find(RoadSection::k_BarriersName)->GetComponent<MeshCollider>(), nullptr);
+
+    PhysicsWorld& physics = PhysicsWorld::Get();
+    physics.Flush();
+    // Halfway along the line, where the road runs nearly straight.
+    const std::vector<Vector3> line = section->CenterLinePoints();
+    const size_t i = line.size() / 8;
+    const Vector3 centre = line[i];
+    const Vector3 right = math::Normalized(math::RightOf(line[i + 1] - line[i - 1]));
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast(centre + math::k_Up * 10.0f, -math::k_Up, hit));
+    EXPECT_EQ(hit.Object(), road->Find(RoadSection::k_SurfaceName));
+    EXPECT_NEAR(hit.Point.y, 0.0f, 1e-3f);
+    // Sideways from the centre the barrier stands beyond the kerb and the shoulder, 6 + 1 + 3 m out.
+    for (float side : {-1.0f, 1.0f}) {
+        ASSERT_TRUE(physics.Raycast(centre + math::k_Up * 0.5f, right * side, hit)) << side;
+        EXPECT_EQ(hit.Object(), road->Find(RoadSection::k_BarriersName));
+        EXPECT_NEAR(hit.Distance, 10.0f, 0.3f);
+    }
 }
 
 } // namespace

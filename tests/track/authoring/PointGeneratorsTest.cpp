@@ -1,6 +1,8 @@
 #include "track/authoring/AuthoringFixture.h"
 
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "track/authoring/PhysicsCasts.h"
 #include "track/authoring/SplinePointsGenerator.h"
 #include "track/authoring/TrackColliderSplineGenerator.h"
 
@@ -190,6 +192,30 @@ TEST_F(ProbeWalk, ClearSparesTheStartAndAMissingTemplateIsReported) {
     EXPECT_FALSE(Run("Execute", "Probe", message));
     EXPECT_NE(message.find("no SplinePointTemplate"), std::string::npos) << message;
     EXPECT_EQ(LevelText(), before);
+}
+
+TEST_F(ProbeWalk, CentresBetweenRealCollidersThroughTheEnginesPhysics) {
+    // A 1 m thick ground slab with its top at y = 0, walls with their inner faces at x = -4 and 8.
+    auto box = [](const char* name, Vector3 centre, Vector3 size) {
+        auto object = std::make_unique<GameObject>(name);
+        object->GetTransform().LocalPosition = centre;
+        object->AddComponent<BoxCollider>()->Size = size;
+        return object;
+    };
+    auto ground = box("Ground", {0, -0.5f, 0}, {100, 1, 100});
+    auto left = box("Left wall", {-4.5f, 1, 0}, {1, 3, 100});
+    auto right = box("Right wall", {8.5f, 1, 0}, {1, 3, 100});
+    ProbeLevel level({0, 2, 0}, 0.0f, 3);
+    std::vector<const GameObject*> roots = level.Roots();
+    roots.insert(roots.end(), {ground.get(), left.get(), right.get()});
+    SaveLevel(roots);
+
+    std::string message;
+    ASSERT_TRUE(AuthoringCommands::RunOnFile("Execute", LevelPath(), "Probe", MakePhysicsCasts, message)) << message;
+    GameObject* probe = Reload().Find("Probe");
+    ASSERT_EQ(probe->ChildCount(), 4u);
+    for (size_t k = 1; k < 4; ++k)
+        ExpectNear(probe->Child(k)->GetTransform().Position(), {2, 0, 3.0f * static_cast<float>(k - 1)}, "point", 1e-3f);
 }
 
 } // namespace
