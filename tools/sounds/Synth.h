@@ -1,0 +1,100 @@
+#pragma once
+// Small synthesiser for the game's sound effects and music: oscillators, envelopes and a buffer
+// that can wrap note tails around its end, so that loops join without a seam. Deterministic.
+#include "platform/audio/AudioDecoders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+namespace podium::sounds {
+
+constexpr double k_Tau = 2.0 * std::numbers::pi;
+
+// A fixed noise source: the same sounds on every run.
+class Noise {
+public:
+    explicit Noise(uint32_t seed) : m_State(seed ? seed : 1u) {}
+    double Next() {
+        m_State ^= m_State << 13;
+        m_State ^= m_State >> 17;
+        m_State ^= m_State << 5;
+        return static_cast<double>(m_State) / 4294967295.0 * 2.0 - 1.0;
+    }
+
+private:
+    uint32_t m_State;
+};
+
+// One-pole low-pass filter.
+class LowPass {
+public:
+    LowPass(double cutoffHz, int sampleRate) { SetCutoff(cutoffHz, sampleRate); }
+    void SetCutoff(double cutoffHz, int sampleRate) { m_A = 1.0 - std::exp(-k_Tau * cutoffHz / sampleRate); }
+    double Process(double x) { return m_Y += m_A * (x - m_Y); }
+
+private:
+    double m_A = 1.0;
+    double m_Y = 0.0;
+};
+
+inline double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+
+// Attack, then exponential decay with time constant `decay`, cut off smoothly at `length`.
+inline double Envelope(double t, double attack, double decay, double length) {
+    if (t < 0.0 || t >= length) return 0.0;
+    const double rise = attack > 0.0 ? std::min(1.0, t / attack) : 1.0;
+    const double fall = std::exp(-t / decay);
+    const double release = std::min(1.0, (length - t) / 0.01);
+    return rise * fall * release;
+}
+
+class Buffer {
+public:
+    Buffer(double seconds, int sampleRate, bool wrap)
+        : m_Rate(sampleRate), m_Wrap(wrap), m_Samples(static_cast<size_t>(seconds * sampleRate), 0.0) {}
+
+    int Rate() const { return m_Rate; }
+    size_t Size() const { return m_Samples.size(); }
+    double Seconds() const { return static_cast<double>(Size()) / m_Rate; }
+
+    // Adds `sample(t)` for t in [0, length) from `start` seconds on; tails past the end wrap to
+    // the start when the buffer is a loop, and are dropped otherwise.
+    template <class F>
+    void Add(double start, double length, F&& sample) {
+        const long first = std::lround(start * m_Rate);
+        const long count = std::lround(length * m_Rate);
+        for (long i = 0; i < count; ++i) {
+            long at = first + i;
+            if (at >= static_cast<long>(Size()) || at < 0) {
+                if (!m_Wrap) continue;
+                at = ((at % static_cast<long>(Size())) + static_cast<long>(Size())) % static_cast<long>(Size());
+            }
+            m_Samples[static_cast<size_t>(at)] += sample(static_cast<double>(i) / m_Rate);
+        }
+    }
+
+    // Scaled so that the loudest sample sits at `peak` of full scale.
+    DecodedAudio ToPcm(double peak = 0.85) const {
+        double loudest = 0.0;
+        for (double s : m_Samples) loudest = std::max(loudest, std::fabs(s));
+        const double scale = loudest > 0.0 ? peak * 32767.0 / loudest : 0.0;
+        DecodedAudio audio;
+        audio.Channels = 1;
+        audio.SampleRate = m_Rate;
+        audio.Samples.reserve(Size());
+        for (double s : m_Samples) audio.Samples.push_back(static_cast<int16_t>(std::lround(s * scale)));
+        return audio;
+    }
+
+    std::vector<double>& Samples() { return m_Samples; }
+
+private:
+    int m_Rate;
+    bool m_Wrap;
+    std::vector<double> m_Samples;
+};
+
+} // namespace podium::sounds
