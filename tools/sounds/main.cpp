@@ -19,25 +19,21 @@ namespace {
 constexpr int k_EffectsRate = 44100;
 constexpr int k_MusicRate = 22050;
 
-// A short beep with a soft attack: the countdown's 3, 2, 1.
-DecodedAudio CountdownBeep() {
-    Buffer b(0.22, k_EffectsRate, false);
-    b.Add(0.0, 0.22, [](double t) {
-        const double env = Envelope(t, 0.004, 0.09, 0.22);
-        return env * (std::sin(k_Tau * 880.0 * t) + 0.25 * std::sin(k_Tau * 1760.0 * t));
+// A beep with a soft attack and an overtone at `overtoneRatio`.
+DecodedAudio Beep(double hz, double overtoneRatio, double seconds, double decay, double peak) {
+    Buffer b(seconds, k_EffectsRate, false);
+    b.Add(0.0, seconds, [=](double t) {
+        const double env = Envelope(t, 0.004, decay, seconds);
+        return env * (std::sin(k_Tau * hz * t) + 0.25 * std::sin(k_Tau * hz * overtoneRatio * t));
     });
-    return b.ToPcm(0.8);
+    return b.ToPcm(peak);
 }
 
+// The countdown's 3, 2, 1.
+DecodedAudio CountdownBeep() { return Beep(880.0, 2.0, 0.22, 0.09, 0.8); }
+
 // The start signal: an octave higher and held longer.
-DecodedAudio StartBeep() {
-    Buffer b(0.7, k_EffectsRate, false);
-    b.Add(0.0, 0.7, [](double t) {
-        const double env = Envelope(t, 0.004, 0.35, 0.7);
-        return env * (std::sin(k_Tau * 1760.0 * t) + 0.3 * std::sin(k_Tau * 2640.0 * t));
-    });
-    return b.ToPcm(0.85);
-}
+DecodedAudio StartBeep() { return Beep(1760.0, 1.5, 0.7, 0.35, 0.85); }
 
 // Nitro pick-up: a quick rising arpeggio of bell tones.
 DecodedAudio NitroPickup() {
