@@ -3,7 +3,9 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 
 #include <algorithm>
 
@@ -47,8 +49,13 @@ void AudioEngine::RemoveListener(AudioListener& listener) { std::erase(m_Listene
 AudioListener* AudioEngine::ActiveListener() const { return m_Listeners.empty() ? nullptr : m_Listeners.front(); }
 
 AudioListenerPose AudioEngine::ListenerPose() const {
-    const AudioListener* listener = ActiveListener();
-    return listener ? listener->Pose() : AudioListenerPose{};
+    if (const AudioListener* listener = ActiveListener()) return listener->Pose();
+    // No listener in the scene: the ears go with the camera that fills the screen.
+    if (const Camera* camera = Camera::Main()) {
+        const Transform& t = camera->GetTransform();
+        return {t.Position(), t.Rotation()};
+    }
+    return {};
 }
 
 Vector3 AudioEngine::ToListenerSpace(const AudioListenerPose& listener, const Vector3& world) {

@@ -1,7 +1,7 @@
 #pragma once
 // The ears of the scene, on the active camera: sounds are placed relative to its object's
-// position and facing. The first enabled listener is the one heard; with none, the ears sit at
-// the world origin facing +z.
+// position and facing. The first enabled listener is the one heard; with none, the ears follow
+// the main camera, and with no camera either they sit at the world origin facing +z.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTestSupport.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "support/TempAssets.h"
 
 namespace podium::testing {
@@ -138,6 +139,14 @@ TEST_F(SilentAudioTest, TheFirstEnabledListenerIsHeard) {
     EXPECT_EQ(AudioEngine::Get().ListenerPose().Position.x, 2.0f);
     b->SetActive(false);
     EXPECT_EQ(AudioEngine::Get().ListenerPose().Position, Vector3(0.0f));
+
+    // Without a listener the ears ride on the main camera.
+    GameObject* camera = scene.CreateObject("Chase Camera");
+    camera->GetTransform().SetPosition({0.0f, 3.0f, -6.0f});
+    camera->AddComponent<Camera>();
+    EXPECT_EQ(AudioEngine::Get().ListenerPose().Position, Vector3(0.0f, 3.0f, -6.0f));
+    a->SetActive(true);
+    EXPECT_EQ(AudioEngine::Get().ListenerPose().Position.x, 1.0f);
 }
 
 } // namespace
