@@ -79,7 +79,11 @@ void UiSystem::LayoutTree(GameObject& object, const UiRect& parent, float scale,
     // A root canvas covers the window; nested ones are placed like any other object.
     if (transform && !root) node.Rect = transform->ComputeRect(parent, scale);
     if (transform) transform->SetScreenRect(node.Rect);
-    if (node.Widget) node.Widget->SetScreenRect(node.Rect);
+    if (node.Widget) {
+        node.Widget->SetScreenRect(node.Rect);
+        // Interactable is a plain field: the look follows it here.
+        node.Widget->RefreshTint();
+    }
     const UiRect rect = node.Rect;
     m_Nodes.push_back(node);
     for (const auto& child : object.Children()) LayoutTree(*child, rect, scale, false);
