@@ -63,8 +63,9 @@ DecodedAudio EngineSound::SynthesizeLoop(int cylinders, bool onLoad, int sampleR
         state ^= state << 5;
         return static_cast<double>(state) / 4294967295.0 * 2.0 - 1.0;
     };
-    std::vector<double> phases(harmonics + 1);
+    std::vector<double> phases(harmonics + 1), levels(harmonics + 1);
     for (double& p : phases) p = (next() + 1.0) * std::numbers::pi;
+    for (int h = 1; h <= harmonics; ++h) levels[h] = 1.0 / std::pow(h, rolloff);
     // Each cylinder fires a little differently: the uneven beat under the note.
     std::vector<double> cylinderLevel(cylinders);
     for (double& level : cylinderLevel) level = 1.0 + 0.18 * next();
@@ -77,7 +78,7 @@ DecodedAudio EngineSound::SynthesizeLoop(int cylinders, bool onLoad, int sampleR
         const double p = firingPhase - firing; // 0..1 within this firing
         double tone = 0.0;
         for (int h = 1; h <= harmonics; ++h)
-            tone += std::sin(2.0 * std::numbers::pi * h * firingPhase + phases[h]) / std::pow(h, rolloff);
+            tone += levels[h] * std::sin(2.0 * std::numbers::pi * h * firingPhase + phases[h]);
         const double pulse = std::exp(-6.0 * p);
         const double level = cylinderLevel[static_cast<size_t>(firing % cylinders)];
         const double sample = level * (tone * (0.65 + 0.35 * pulse) + noiseLevel * pulse * next());
