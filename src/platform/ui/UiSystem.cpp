@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
@@ -78,6 +79,10 @@ void UiSystem::LayoutTree(GameObject& object, const UiRect& parent, float scale,
     }
     // A root canvas covers the window; nested ones are placed like any other object.
     if (transform && !root) node.Rect = transform->ComputeRect(parent, scale);
+    // A layout group places its children before they are laid out.
+    for (const auto& component : object.Components())
+        if (auto* group = dynamic_cast<LayoutGroup*>(component.get()); group && group->Enabled() && scale > 0.0f)
+            group->Arrange(node.Rect.Size() / scale);
     if (transform) transform->SetScreenRect(node.Rect);
     if (node.Widget) {
         node.Widget->SetScreenRect(node.Rect);

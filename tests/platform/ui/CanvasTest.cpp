@@ -1,3 +1,4 @@
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "UiFixture.h"
@@ -134,6 +135,46 @@ TEST_F(CanvasDrawTest, TextDrawsFromTheFontAtlasAtTheCanvasScale) {
         maxX = std::max(maxX, v.Position.x);
     }
     EXPECT_NEAR((minX + maxX) * 0.5f, 480.0f, 3.0f);
+}
+
+TEST_F(CanvasDrawTest, LayoutGroupsPlaceTheShownChildrenInOrder) {
+    // A 1000 x 600 list at the canvas's top-left corner, in a 1920 x 1080 window (scale 1).
+    GameObject* list = m_Canvas->GetGameObject()->GetScene()->CreateObject("List", m_Canvas->GetGameObject());
+    list->AddComponent<RectTransform>()->Place({0.0f, 0.0f}, {0.0f, 0.0f}, {1000.0f, 600.0f}, {0.0f, 0.0f});
+    auto* group = list->AddComponent<LayoutGroup>();
+    group->Spacing = {10.0f, 20.0f};
+    group->Padding = {5.0f, 7.0f, 5.0f, 0.0f};
+    RectTransform* entries[4];
+    for (int i = 0; i < 4; ++i) {
+        GameObject* entry = list->GetScene()->CreateObject("Entry" + std::to_string(i), list);
+        entries[i] = entry->AddComponent<RectTransform>();
+        entries[i]->SizeDelta = {300.0f, 100.0f + 10.0f * i};
+    }
+    entries[1]->GetGameObject()->SetActive(false);   // hidden entries take no place
+    auto minOf = [](const RectTransform* t) { return t->ScreenRect().Min(); };
+
+    struct Case {
+        LayoutDirection Direction;
+        int Columns;
+        Vector2 Expected[3];   // entries 0, 2, 3
+    };
+    const Case cases[] = {
+        {LayoutDirection::Vertical, 0, {{5, 7}, {5, 7 + 100 + 20}, {5, 7 + 100 + 20 + 120 + 20}}},
+        {LayoutDirection::Horizontal, 0, {{5, 7}, {5 + 310, 7}, {5 + 620, 7}}},
+        // 200-wide cells: (1000 - 10 + 10) / 210 fits 4 in a row.
+        {LayoutDirection::Grid, 0, {{5, 7}, {5 + 210, 7}, {5 + 420, 7}}},
+        {LayoutDirection::Grid, 2, {{5, 7}, {5 + 210, 7}, {5, 7 + 150 + 20}}},
+    };
+    UiDrawList drawList;
+    for (const Case& c : cases) {
+        group->Direction = c.Direction;
+        group->Columns = c.Columns;
+        group->CellSize = {200.0f, 150.0f};
+        UiSystem::Get().BuildDrawList(drawList, {1920.0f, 1080.0f});
+        const RectTransform* shown[3] = {entries[0], entries[2], entries[3]};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(minOf(shown[i]), c.Expected[i]) << static_cast<int>(c.Direction) << " columns " << c.Columns << " entry " << i;
+    }
 }
 
 } // namespace
