@@ -23,8 +23,15 @@ struct AssetHandle::State {
 };
 
 namespace {
-std::mutex s_DecoderMutex;
-std::map<std::string, AssetLoader::Decoder> s_Decoders;
+// Made on first use: decoders register themselves from other files' static initialisers.
+std::mutex& DecoderMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::map<std::string, AssetLoader::Decoder>& Decoders() {
+    static std::map<std::string, AssetLoader::Decoder> decoders;
+    return decoders;
+}
 int s_LiveHandles = 0;
 
 // Instances the loader made, so that releasing by object finds its handle.
@@ -41,9 +48,9 @@ bool IsObjectAsset(const std::string& key) {
 }
 
 AssetLoader::Decoder FindDecoder(const std::string& key) {
-    std::lock_guard lock(s_DecoderMutex);
-    auto it = s_Decoders.find(ExtensionOf(key));
-    return it == s_Decoders.end() ? AssetLoader::Decoder() : it->second;
+    std::lock_guard lock(DecoderMutex());
+    auto it = Decoders().find(ExtensionOf(key));
+    return it == Decoders().end() ? AssetLoader::Decoder() : it->second;
 }
 
 struct Work {
@@ -108,8 +115,8 @@ std::shared_ptr<void> AssetHandle::Asset() const { return IsValid() ? m_State->A
 GameObject* AssetHandle::Instance() const { return IsValid() ? m_State->Instance.Get() : nullptr; }
 
 void AssetLoader::RegisterDecoder(const std::string& extension, Decoder decoder) {
-    std::lock_guard lock(s_DecoderMutex);
-    s_Decoders[extension] = std::move(decoder);
+    std::lock_guard lock(DecoderMutex());
+    Decoders()[extension] = std::move(decoder);
 }
 
 AssetHandle AssetLoader::LoadAssetAsync(const std::string& key) {

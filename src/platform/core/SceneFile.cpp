@@ -268,8 +268,15 @@ private:
 std::mutex s_DocMutex;
 std::map<std::string, std::shared_ptr<const json>> s_Docs;            // parsed JSON files by key
 std::map<std::string, std::unique_ptr<GameObject>> s_Templates;        // main thread only
-std::mutex s_ImporterMutex;
-std::map<std::string, AssetImporter> s_Importers;
+// Made on first use: importers register themselves from other files' static initialisers.
+std::mutex& ImporterMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::map<std::string, AssetImporter>& Importers() {
+    static std::map<std::string, AssetImporter> importers;
+    return importers;
+}
 
 std::string ExtensionOf(const std::string& key) {
     const size_t dot = key.rfind('.');
@@ -553,14 +560,14 @@ std::unique_ptr<GameObject> CloneObject(const GameObject& source, std::unordered
 // ---- public ----
 
 void SceneFile::RegisterImporter(const std::string& extension, AssetImporter importer) {
-    std::lock_guard lock(s_ImporterMutex);
-    s_Importers[extension] = std::move(importer);
+    std::lock_guard lock(ImporterMutex());
+    Importers()[extension] = std::move(importer);
 }
 
 const AssetImporter* SceneFile::ImporterFor(const std::string& key) {
-    std::lock_guard lock(s_ImporterMutex);
-    auto it = s_Importers.find(ExtensionOf(key));
-    return it == s_Importers.end() ? nullptr : &it->second;
+    std::lock_guard lock(ImporterMutex());
+    auto it = Importers().find(ExtensionOf(key));
+    return it == Importers().end() ? nullptr : &it->second;
 }
 
 bool SceneFile::Prepare(const std::string& key, std::string& error) { return PrepareKey(key, error, 0); }
