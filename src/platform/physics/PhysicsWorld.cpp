@@ -572,6 +572,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
     BodyEntry* entry = m_Impl->FindBody(&body);
     if (!entry) return;
+    for (PhysicsStepHook* hook : m_Impl->Hooks) hook->OnBodyRemoved(body);
     if (entry->Body && entry->InWorld) m_Impl->Dynamics->removeRigidBody(entry->Body.get());
     body.SetBulletBody(nullptr);
     for (auto& c : m_Impl->Colliders)
@@ -714,14 +715,37 @@ void PhysicsWorld::DeliverContacts() {
     }
 }
 
-void PhysicsWorld::Render(float interpolation) {
+namespace {
+float CurrentInterpolation() {
+    const World::TimeState& t = World::Get().GetTime();
+    if (t.FixedDeltaTime <= 0.0f) return 1.0f;
+    return std::clamp(static_cast<float>(t.Accumulator / t.FixedDeltaTime), 0.0f, 1.0f);
+}
+
+bool Blend(const BodyEntry& entry, float alpha, Vector3& position, Quaternion& rotation) {
+    if (!entry.Body || entry.AppliedKinematic || !entry.Owner->Interpolate || !entry.Written) return false;
+    position = glm::mix(entry.PreviousPosition, entry.CurrentPosition, alpha);
+    rotation = glm::slerp(entry.PreviousRotation, entry.CurrentRotation, alpha);
+    return true;
+}
+} // namespace
+
+void PhysicsWorld::AfterUpdate() {
+    const float alpha = CurrentInterpolation();
     for (auto& entryPtr : m_Impl->Bodies) {
-        BodyEntry& entry = *entryPtr;
-        if (!entry.Body || entry.AppliedKinematic || !entry.Owner->Interpolate || !entry.Written) continue;
-        const Vector3 position = glm::mix(entry.PreviousPosition, entry.CurrentPosition, interpolation);
-        const Quaternion rotation = glm::slerp(entry.PreviousRotation, entry.CurrentRotation, interpolation);
-        Impl::WritePose(entry, position, rotation);
+        Vector3 position;
+        Quaternion rotation;
+        if (Blend(*entryPtr, alpha, position, rotation)) Impl::WritePose(*entryPtr, position, rotation);
     }
+}
+
+bool PhysicsWorld::RenderPose(const Rigidbody& body, Vector3& position, Quaternion& rotation) const {
+    const BodyEntry* entry = m_Impl->FindBody(&body);
+    if (!entry || !entry->Body) return false;
+    if (Blend(*entry, CurrentInterpolation(), position, rotation)) return true;
+    position = body.GetTransform().Position();
+    rotation = body.GetTransform().Rotation();
+    return true;
 }
 
 void PhysicsWorld::OnWorldReset() {

@@ -30,6 +30,7 @@ public:
     virtual ~PhysicsStepHook() = default;
     virtual void BeforeStep(float stepSeconds) {}   // bodies are built and synced
     virtual void AfterStep(float stepSeconds) {}    // poses are written back
+    virtual void OnBodyRemoved(Rigidbody& body) {}  // its Bullet body is about to go
     virtual void OnPhysicsReset() {}                // the Bullet world is about to go
 };
 
@@ -62,13 +63,19 @@ public:
     std::vector<Collider*> OverlapBox(const Vector3& centre, const Vector3& halfExtents, const Quaternion& rotation,
                                       LayerMask mask = k_AllLayers, QueryTriggers triggers = QueryTriggers::Collide);
 
+    // The pose a body is drawn at this frame (its transform after the blend), for cameras that
+    // follow it from their late update. False for bodies not in the physics.
+    bool RenderPose(const Rigidbody& body, Vector3& position, Quaternion& rotation) const;
+
     void AddStepHook(PhysicsStepHook* hook);
     void RemoveStepHook(PhysicsStepHook* hook);
 
     // ---- EngineSystem ----
     void PhysicsStep(float stepSeconds) override;
     void DeliverContacts() override;
-    void Render(float interpolation) override;
+    // Blends the moving bodies' transforms between their last two step poses, after the frame's
+    // late updates so that every system that draws or listens sees the blended pose.
+    void AfterUpdate() override;
     void OnWorldReset() override;
 
     // ---- for bodies, colliders and hooks ----

@@ -1,0 +1,33 @@
+#pragma once
+// An on-screen pedal or steering button. While a finger holds it (or its keyboard or gamepad
+// binding is held) its analogue `input` ramps up to 1 at Sensitivity per second, and it falls
+// back at Gravity per second when let go; a trigger or stick gives its own value at once.
+// `pressing` tells whether anything holds it this frame.
+#include "platform/ui/Selectable.h"
+#include "platform/vehicle/DriveControls.h"
+
+namespace podium {
+
+class TouchButton : public Selectable {
+    PODIUM_COMPONENT(TouchButton)
+public:
+    DriveControl Control = DriveControl::None;   // the keyboard and gamepad binding
+    float Sensitivity = 4.0f;                    // input per second while held
+    float Gravity = 6.0f;                        // input per second once let go
+
+    // Read by the race controls each frame.
+    float input = 0.0f;
+    bool pressing = false;
+
+    template <class V> void VisitFields(V& v) {
+        VisitSelectableFields(v);
+        v("Control", Control);
+        v("Sensitivity", Sensitivity);
+        v("Gravity", Gravity);
+    }
+
+    void OnUpdate() override;
+    void OnDisable() override;
+};
+
+} // namespace podium

@@ -1,0 +1,73 @@
+#pragma once
+// One wheel of a car: a ray from the wheel's mount point down to the ground, a spring and damper,
+// and tyre friction, simulated as a wheel of the raycast vehicle of the Rigidbody above it. The
+// object's position is the top of the suspension: at full extension the wheel's centre hangs
+// SuspensionDistance below it. Torques are read at every physics step, so whoever writes last
+// before the step (the car controller, then a nitro boost) wins.
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace podium {
+
+class Rigidbody;
+
+struct WheelHit {
+    Vector3 Point{0.0f};
+    Vector3 Normal{0.0f};
+    float Force = 0.0f;          // suspension force, newtons
+    float ForwardSlip = 0.0f;    // 0 rolling .. 1 locked or spinning
+    float SidewaysSlip = 0.0f;   // 0 gripping .. 1 sliding
+};
+
+class WheelCollider : public Component {
+    PODIUM_COMPONENT(WheelCollider)
+public:
+    float Radius = 0.34f;                  // m
+    float SuspensionDistance = 0.1f;       // m of travel
+    float ForceAppPointDistance = 0.1f;    // m above the tyre's contact where grip forces act
+    float SuspensionSpring = 50000.0f;     // N/m
+    float SuspensionDamper = 4500.0f;      // N·s/m
+    float Grip = 1.6f;                     // tyre friction coefficient
+    float MotorTorque = 0.0f;              // N·m, positive drives forwards
+    float BrakeTorque = 0.0f;              // N·m, +infinity locks the wheel
+    float SteerAngle = 0.0f;               // degrees, positive turns right
+    bool Steers = false;                   // front wheels: follow the steering
+    bool Drives = true;                    // the engine drives this wheel
+
+    template <class V> void VisitFields(V& v) {
+        v("Radius", Radius);
+        v("SuspensionDistance", SuspensionDistance);
+        v("ForceAppPointDistance", ForceAppPointDistance);
+        v("SuspensionSpring", SuspensionSpring);
+        v("SuspensionDamper", SuspensionDamper);
+        v("Grip", Grip);
+        v("Steers", Steers);
+        v("Drives", Drives);
+    }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // As of the last physics step.
+    bool IsGrounded() const { return m_Grounded; }
+    bool GetGroundHit(WheelHit& hit) const;
+    float Rpm() const { return m_Rpm; }
+    // Where the wheel's centre is and how it is turned (spin and steering), for the visible wheel.
+    void GetWorldPose(Vector3& position, Quaternion& rotation) const;
+    Rigidbody* AttachedRigidbody() const { return m_Body.Get(); }
+
+    // ---- for the vehicle system ----
+    void SetState(bool grounded, const WheelHit& hit, float rpm, const Vector3& position, const Quaternion& rotation);
+    void SetAttachedRigidbody(Rigidbody* body);
+
+private:
+    Ref<Rigidbody> m_Body;
+    bool m_Grounded = false;
+    WheelHit m_Hit;
+    float m_Rpm = 0.0f;
+    Vector3 m_Position{0.0f};
+    Quaternion m_Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool m_HasPose = false;
+};
+
+} // namespace podium

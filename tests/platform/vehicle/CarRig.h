@@ -1,0 +1,65 @@
+#pragma once
+// A car built in code for the vehicle tests: a box body, four wheels, a centre of mass half a
+// metre below the origin (as the vehicle set-up leaves it) and wheel colliders made by the
+// controller, on a long flat road.
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/CarController.h"
+
+#include <string>
+
+namespace podium::testing {
+
+struct CarTuning {
+    float MaxSpeed = 220.0f;
+    float EngineTorque = 450.0f;
+    float BrakeTorque = 4000.0f;
+    float Mass = 1300.0f;
+};
+
+inline GameObject* MakeRoad(Scene& scene, float length = 6000.0f, float width = 60.0f) {
+    GameObject* road = scene.CreateObject("Road");
+    road->GetTransform().LocalPosition = {0.0f, -0.5f, length * 0.5f - 100.0f};
+    road->AddComponent<BoxCollider>()->Size = {width, 1.0f, length};
+    return road;
+}
+
+inline CarController* MakeCar(Scene& scene, const Vector3& position, const CarTuning& tuning = {},
+                              const std::string& name = "Car") {
+    GameObject* car = scene.CreateObject(name);
+    car->GetTransform().LocalPosition = position;
+    auto* body = car->AddComponent<Rigidbody>();
+    body->Mass = tuning.Mass;
+    body->AngularDrag = 0.05f;
+    GameObject* shell = scene.CreateObject("Body", car);
+    shell->GetTransform().LocalPosition = {0.0f, 0.75f, 0.0f};
+    auto* box = shell->AddComponent<BoxCollider>();
+    box->Size = {1.8f, 0.8f, 4.2f};
+    box->Friction = 0.2f;
+    GameObject* com = scene.CreateObject("COM", car);
+    com->GetTransform().LocalPosition = {0.0f, -0.5f, 0.0f};
+    auto* controller = car->AddComponent<CarController>();
+    controller->MaxSpeed = tuning.MaxSpeed;
+    controller->EngineTorque = tuning.EngineTorque;
+    controller->BrakeTorque = tuning.BrakeTorque;
+    const struct {
+        const char* Name;
+        Vector3 At;
+    } wheels[] = {{"Wheel_FL", {-0.8f, 0.34f, 1.35f}},
+                  {"Wheel_FR", {0.8f, 0.34f, 1.35f}},
+                  {"Wheel_RL", {-0.8f, 0.34f, -1.3f}},
+                  {"Wheel_RR", {0.8f, 0.34f, -1.3f}}};
+    Ref<GameObject>* slots[] = {&controller->FrontLeftWheel, &controller->FrontRightWheel, &controller->RearLeftWheel,
+                                &controller->RearRightWheel};
+    for (int i = 0; i < 4; ++i) {
+        GameObject* w = scene.CreateObject(wheels[i].Name, car);
+        w->GetTransform().LocalPosition = wheels[i].At;
+        *slots[i] = w;
+    }
+    controller->CreateWheelColliders();
+    return controller;
+}
+
+} // namespace podium::testing
