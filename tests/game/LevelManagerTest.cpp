@@ -1,6 +1,7 @@
 #include "game/LevelManager.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
 #include "support/EngineFixture.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace podium {
@@ -101,6 +103,11 @@ TEST(LevelCatalogueAsset, TheCareerOpensOnTheFirstCircuit) {
     ASSERT_NE(levels, nullptr) << error;
     ASSERT_GE(levels->LevelCount(), 1);
     EXPECT_EQ(levels->GetLevel(0).ScenePath(), "levels/circuit1.json");
+    for (const Level& level : levels->Levels) {
+        const std::optional<std::string> path = Paths::AssetPath(level.ScenePath());
+        ASSERT_TRUE(path.has_value()) << level.ScenePath();
+        EXPECT_TRUE(FileExists(*path)) << level.ScenePath();
+    }
 }
 
 } // namespace
