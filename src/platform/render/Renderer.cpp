@@ -246,7 +246,7 @@ bool Renderer::Impl::Build(std::string& error) {
     using namespace shaders;
     if (!Lit.Build("lit", k_LitVertex, k_LitFragment, error)) return false;
     if (!Depth.Build("depth", k_DepthVertex, k_DepthFragment, error)) return false;
-    if (!Sky.Build("sky", k_FullScreenVertex, k_SkyFragment, error)) return false;
+    if (!Sky.Build("sky", k_SkyVertex, k_SkyFragment, error)) return false;
     if (!Effect.Build("effect", k_EffectVertex, k_EffectFragment, error)) return false;
     if (!Composite.Build("composite", k_FullScreenVertex, k_CompositeFragment, error)) return false;
     if (!Bright.Build("bright", k_FullScreenVertex, k_BrightFragment, error)) return false;
@@ -687,22 +687,6 @@ void Renderer::Impl::RenderCamera(Camera& camera, Vector2 sceneSize) {
     case CameraClear::Nothing: break;
     }
 
-    if (camera.ClearFlags == CameraClear::Sky) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        Sky.Use();
-        SetAtmosphere(Sky, camera.Fog);
-        Sky.Set("u_InverseViewProjection", glm::inverse(viewProjection));
-        Sky.Set("u_SunDirection", -sunDirection);
-        Sky.Set("u_SunColor", sunColor);
-        Sky.Set("u_SunSize", sun ? rs.SunSize : 0.0f);
-        Sky.Set("u_Viewport", Vector4(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)));
-        glBindVertexArray(EmptyVao.Id());
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++Stats.DrawCalls;
-    }
-
     // Gather what this camera sees.
     Opaque.clear();
     Transparent.clear();
@@ -744,6 +728,22 @@ void Renderer::Impl::RenderCamera(Camera& camera, Vector2 sceneSize) {
                                       shadows ? 1.0f : 0.0f));
     Lit.Set("u_ShadowFade", Vector2(quality.ShadowDistance, quality.ShadowDistance * 0.2f));
     DrawItems(Opaque, false);
+    if (camera.ClearFlags == CameraClear::Sky) {
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        Sky.Use();
+        SetAtmosphere(Sky, camera.Fog);
+        Sky.Set("u_InverseViewProjection", glm::inverse(viewProjection));
+        Sky.Set("u_SunDirection", -sunDirection);
+        Sky.Set("u_SunColor", sunColor);
+        Sky.Set("u_SunSize", sun ? rs.SunSize : 0.0f);
+        glBindVertexArray(EmptyVao.Id());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++Stats.DrawCalls;
+        glDepthMask(GL_TRUE);
+    }
+
     DrawEffects(camera, viewProjection, eye, camera.Fog);
     if (!Transparent.empty()) {
         Lit.Use();
@@ -953,6 +953,10 @@ void Renderer::RenderFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     r.HasFrame = true;
+}
+
+void Renderer::Finish() {
+    if (m_Impl->Attached) glFinish();
 }
 
 bool Renderer::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -43,6 +43,8 @@ public:
 
     // Renders the current frame now (what World::Frame does through Render()).
     void RenderFrame();
+    // Waits until the GPU has finished every command given so far (benchmarks).
+    void Finish();
     // The last rendered frame as RGBA8 rows from the top. False without a context or a frame.
     bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height);
     // Writes the last rendered frame (the current view with its interface) as a PNG file.

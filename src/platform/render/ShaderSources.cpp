@@ -25,8 +25,8 @@ namespace {
     "uniform vec3 u_FogColor;\n"                                                                \
     "vec3 SkyGradient(vec3 d) {\n"                                                              \
     "    float h = d.y;\n"                                                                      \
-    "    if (h >= 0.0) return mix(u_SkyHorizon, u_SkyTop, pow(clamp(h, 0.0, 1.0), 0.55));\n"     \
-    "    return mix(u_SkyHorizon, u_SkyGround, pow(clamp(-h * 4.0, 0.0, 1.0), 0.7));\n"          \
+    "    if (h >= 0.0) return mix(u_SkyHorizon, u_SkyTop, sqrt(clamp(h, 0.0, 1.0)));\n"     \
+    "    return mix(u_SkyHorizon, u_SkyGround, sqrt(clamp(-h * 4.0, 0.0, 1.0)));\n"          \
     "}\n"
 } // namespace
 
@@ -118,8 +118,11 @@ void main() {
         float power = exp2(10.0 * u_Smoothness + 1.0);
         float specular = pow(max(dot(n, h), 0.0), power) * (power + 8.0) / 25.0 * u_Smoothness;
         float nDotV = max(dot(n, v), 0.0);
-        float fresnel = pow(1.0 - nDotV, 5.0);
-        vec3 reflection = SkyGradient(reflect(-v, n)) * mix(specularColor, vec3(1.0), fresnel) * u_Smoothness * u_Smoothness;
+        float f = 1.0 - nDotV;
+        float fresnel = f * f * f * f * f;
+        vec3 reflection = vec3(0.0);
+        if (u_Smoothness > 0.3)
+            reflection = SkyGradient(reflect(-v, n)) * mix(specularColor, vec3(1.0), fresnel) * u_Smoothness * u_Smoothness;
 
         color = diffuseColor * (ambient + u_SunColor * diffuse)
               + specularColor * u_SunColor * specular * diffuse
@@ -156,24 +159,34 @@ void main() {
 }
 )";
 
-const char* const k_SkyFragment = PODIUM_SKY_GLSL R"(
-in vec2 v_UV;
-layout(location = 0) out vec4 o_Color;
+// The same triangle for the sky, drawn at the far plane after the opaque meshes, so only pixels
+// that nothing covers are shaded; each corner carries its view ray, which interpolates exactly.
+const char* const k_SkyVertex = R"(
 uniform mat4 u_InverseViewProjection;
+out vec3 v_Ray;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 a = u_InverseViewProjection * vec4(p, -1.0, 1.0);
+    vec4 b = u_InverseViewProjection * vec4(p, 1.0, 1.0);
+    v_Ray = b.xyz / b.w - a.xyz / a.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const k_SkyFragment = PODIUM_SKY_GLSL R"(
+in vec3 v_Ray;
+layout(location = 0) out vec4 o_Color;
 uniform vec3 u_SunDirection;
 uniform vec3 u_SunColor;
 uniform float u_SunSize;        // 0: no sun disc
-uniform vec4 u_Viewport;        // pixels: x, y (GL), width, height
 void main() {
-    vec2 ndc = (gl_FragCoord.xy - u_Viewport.xy) / u_Viewport.zw * 2.0 - 1.0;
-    vec4 a = u_InverseViewProjection * vec4(ndc, -1.0, 1.0);
-    vec4 b = u_InverseViewProjection * vec4(ndc, 1.0, 1.0);
-    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 d = normalize(v_Ray);
     vec3 color = SkyGradient(d);
     if (u_SunSize > 0.0) {
         float c = max(dot(d, u_SunDirection), 0.0);
         float disc = smoothstep(1.0 - u_SunSize * 0.0008, 1.0 - u_SunSize * 0.0006, c);
-        color += u_SunColor * (disc * 3.0 + pow(c, 64.0) * 0.25 + pow(c, 6.0) * 0.08);
+        float c2 = c * c, c4 = c2 * c2, c8 = c4 * c4, c16 = c8 * c8, c64 = c16 * c16 * c16 * c16;
+        color += u_SunColor * (disc * 3.0 + c64 * 0.25 + c4 * c2 * 0.08);
     }
     // Fog thickens towards the horizon, the colour that distant geometry fades into.
     if (u_FogParams.w > 0.5) color = mix(color, u_FogColor, 1.0 - smoothstep(-0.02, 0.22, d.y));

@@ -18,9 +18,13 @@ struct ReferenceCase {
     const char* Picture;
 };
 
+void PrintTo(const ReferenceCase& c, std::ostream* out) { *out << c.Scene << " -> " << c.Picture; }
+
 const ReferenceCase k_Cases[] = {
     {"Basic.json", 0, 1, "Basic_Low.png"},
     {"Basic.json", 2, 1, "Basic_High.png"},
+    // Cars on a road with kerbs and barriers, from behind and above the nearest one.
+    {"SixCars.json", 1, 2, "SixCars_Medium.png"},
 };
 
 class RenderReferenceTest : public RenderTest, public ::testing::WithParamInterface<ReferenceCase> {};

@@ -1,0 +1,54 @@
+// Frame time of a rendered race-like scene: six car-sized models on a road with scenery, seen
+// from a chase camera at 1280x720 at the middle quality level, on whatever GL the machine has
+// (Mesa's software renderer here). Each iteration is one whole engine frame, finished on the GPU.
+#include "platform/app/Window.h"
+#include "platform/core/SceneFile.h"
+#include "platform/core/Scene.h"
+#include "platform/core/World.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/Renderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+void BM_RenderSixCarsChaseCamera(benchmark::State& state) {
+    podium::WindowOptions options;
+    options.Width = 1280;
+    options.Height = 720;
+    options.Offscreen = true;
+    std::string error;
+    if (!podium::Window::Open(options, error)) {
+        state.SkipWithError(("no GL context: " + error).c_str());
+        return;
+    }
+    podium::World::Reset();
+    podium::QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+    auto roots = podium::SceneFile::LoadFile(std::string(PODIUM_SOURCE_ASSETS) + "/../tests/render_refs/scenes/SixCars.json", error);
+    if (roots.empty()) {
+        state.SkipWithError(("cannot read the scene: " + error).c_str());
+        podium::Window::Close();
+        return;
+    }
+    podium::World::Get().AttachRoots(podium::SceneManager::CreateScene("Bench"), std::move(roots));
+    podium::World& world = podium::World::Get();
+    for (int i = 0; i < 3; ++i) world.Frame(1.0f / 60.0f);   // uploads and shadow map out of the way
+    podium::Renderer::Get().Finish();
+    for (auto _ : state) {
+        world.Frame(1.0f / 60.0f);
+        podium::Renderer::Get().Finish();
+    }
+    const podium::RenderStats& stats = podium::Renderer::Get().LastFrameStats();
+    state.counters["draws"] = stats.DrawCalls;
+    state.counters["triangles"] = stats.Triangles;
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    podium::World::Reset();
+    podium::QualitySettings::SetQualityLevel(podium::QualitySettings::k_DefaultLevel);
+    podium::Window::Close();
+}
+// 0 Low, 1 Medium (the target), 2 High.
+BENCHMARK(BM_RenderSixCarsChaseCamera)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
