@@ -177,9 +177,13 @@ void PushWheel(btWheelInfo& info, const WheelCollider& wheel, const btVector3& m
     info.m_wheelsDampingRelaxation = wheel.SuspensionDamper / chassisMass;
     info.m_frictionSlip = wheel.Grip;
     info.m_steering = wheel.SteerAngle * math::k_Deg2Rad;
-    info.m_engineForce = wheel.MotorTorque / radius;
+    // Bullet's friction circle lets a wheel push along its rolling direction twice as hard as the
+    // grip allows sideways; hold drive and brake to the grip of the load the wheel carried on the
+    // last step.
+    const double traction = wheel.Grip * info.m_wheelsSuspensionForce;
+    info.m_engineForce = std::clamp(wheel.MotorTorque / radius, -traction, traction);
     const double brakeForce = wheel.BrakeTorque / radius;
-    info.m_brake = std::isfinite(brakeForce) ? std::max(0.0, brakeForce * dt) : k_LockedBrakeImpulse;
+    info.m_brake = std::isfinite(brakeForce) ? std::clamp(brakeForce, 0.0, traction) * dt : k_LockedBrakeImpulse;
     // Grip forces act ForceAppPointDistance above the contact: Bullet takes that as a fraction of
     // the contact's depth below the centre of mass.
     const double contactDepth = -(mountInChassis.y() - info.m_suspensionRestLength1 * 0.5 - radius);

@@ -27,7 +27,7 @@ public:
     float ForceAppPointDistance = 0.1f;    // m above the tyre's contact where grip forces act
     float SuspensionSpring = 50000.0f;     // N/m
     float SuspensionDamper = 4500.0f;      // N·s/m
-    float Grip = 1.6f;                     // tyre friction coefficient
+    float Grip = 1.5f;                     // tyre friction coefficient
     float MotorTorque = 0.0f;              // N·m, positive drives forwards
     float BrakeTorque = 0.0f;              // N·m, +infinity locks the wheel
     float SteerAngle = 0.0f;               // degrees, positive turns right
