@@ -11,7 +11,7 @@ float HeatRadius(float avgDistanceBetweenWaypoints) { return k_HeatRangeMetres /
 
 void AddCarHeat(HeatLine& heatLine, int32_t ownSegmentIdx, float ownSpeedKph, float heatRadius, const OtherCar& other) {
     const int32_t diff = other.SegmentIdx - ownSegmentIdx;
-    if (diff < 0 || !(heatRadius > static_cast<float>(diff))) return;
+    if (!InHeatRange(diff, heatRadius)) return;
     float heat = heatRadius - static_cast<float>(diff);  // nearer cars weigh more
     if (other.HasDriver) {
         // A faster car well ahead will pull away: it is no obstacle, neither where it is nor

@@ -39,6 +39,9 @@ struct OtherCar {
 // Segments in 100 m of road: cars within this many segments ahead make their lane hot.
 float HeatRadius(float avgDistanceBetweenWaypoints);
 
+// Whether a car `diff` running segments ahead (negative: behind) is close enough to matter.
+inline bool InHeatRange(int32_t diff, float heatRadius) { return diff >= 0 && heatRadius > static_cast<float>(diff); }
+
 // Pours the heat of one other car into the lane map: full weight where it is, half where its
 // driver is heading. Cars behind, 100 m or more ahead, or faster and pulling away add nothing.
 // Laps are not taken into account: the difference is of raw running indices.

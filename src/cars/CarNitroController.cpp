@@ -1,0 +1,98 @@
+#include "cars/CarNitroController.h"
+
+#include "platform/assets/MeshFilter.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneFile.h"
+#include "platform/core/Time.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/EngineSound.h"
+#include "platform/vehicle/WheelCollider.h"
+
+#include <memory>
+
+namespace podium {
+
+PODIUM_REGISTER_COMPONENT(CarNitroController)
+
+void CarNitroController::Activate() {
+    const bool wasActive = Active();
+    m_Charge.Activate();
+    if (!wasActive && Active()) ++m_BurnCount;
+}
+
+void CarNitroController::ForceActivate() {
+    if (!Active()) ++m_BurnCount;
+    m_Charge.ForceActivate();
+}
+
+void CarNitroController::AddNitro() {
+    ++m_PickupCount;
+    m_Charge.AddNitro();
+}
+
+void CarNitroController::OnCreate() {
+    GameObject* car = GetGameObject();
+    m_EngineSound = car->GetComponentInChildren<EngineSound>();
+    m_CarController = GetComponent<CarController>();
+    for (WheelCollider* wheel : car->GetComponentsInChildren<WheelCollider>()) m_WheelColliders.emplace_back(wheel);
+    CreateEffect();
+}
+
+void CarNitroController::CreateEffect() {
+    MeshRenderer* body = BodyRenderer ? BodyRenderer.Get() : GetGameObject()->GetComponentInChildren<MeshRenderer>();
+    if (!body) return;  // nothing to lay the flame over
+    const MeshFilter* bodyFilter = body->GetComponent<MeshFilter>();
+    const Transform& bodyTransform = body->GetTransform();
+    GameObject* bodyParent = body->GetGameObject()->Parent() ? body->GetGameObject()->Parent() : GetGameObject();
+
+    auto effectMesh = std::make_unique<GameObject>("EffectMesh");
+    Transform& t = effectMesh->GetTransform();
+    t.LocalPosition = bodyTransform.LocalPosition * 1.01f;
+    t.LocalRotation = bodyTransform.LocalRotation;
+    t.LocalScale = bodyTransform.LocalScale * 1.01f;
+    MeshFilter* filter = effectMesh->AddComponent<MeshFilter>();
+    if (bodyFilter) filter->SetMesh(const_cast<MeshFilter*>(bodyFilter)->Mesh(), bodyFilter->MeshKey());
+    // Never drawn: the enlarged copy only carries the flame.
+    effectMesh->AddComponent<MeshRenderer>()->SetEnabled(false);
+
+    std::string error;
+    std::unique_ptr<GameObject> effect = SceneFile::InstantiateTemplate(NitroEffectTemplate, error);
+    if (effect) {
+        effect->GetTransform().LocalPosition = Vector3(0.0f);
+        effect->GetTransform().LocalRotation = math::Identity();
+        if (ParticleSystem* particles = effect->GetComponentInChildren<ParticleSystem>(true)) {
+            particles->Shape = ParticleShape::Mesh;
+            particles->MeshObject = effectMesh.get();
+        }
+        effectMesh->AdoptChild(std::move(effect));
+    } else {
+        Log::Warning("Nitro effect '" + NitroEffectTemplate + "' cannot be loaded: " + error);
+    }
+    effectMesh->SetActive(false);
+    m_EffectObject = bodyParent->AdoptChild(std::move(effectMesh));
+}
+
+void CarNitroController::OnFixedUpdate() {
+    CarController* controller = m_CarController.Get();
+    if (!controller) return;
+    const NitroCharge::Step step = m_Charge.Update(Time::DeltaTime(), controller->BrakeInput, controller->HandbrakeInput,
+                                                   controller->Speed(), controller->MaxSpeed);
+    if (GameObject* effect = m_EffectObject.Get(); effect && effect->ActiveSelf() != step.ShowEffect)
+        effect->SetActive(step.ShowEffect);
+    if (step.Throttle) {
+        if (EngineSound* sound = m_EngineSound.Get()) sound->Throttle = 1.0f;
+        controller->GasInput = 1.0f;
+        controller->EngineRpm = controller->MaxEngineRpm - NitroCharge::k_EngineRpmBelowMax;
+    }
+    if (step.DriveWheels || step.ClearWheelTorque) {
+        const float torque = step.DriveWheels ? controller->EngineTorque * NitroCharge::k_TorqueFactor : 0.0f;
+        for (const Ref<WheelCollider>& wheel : m_WheelColliders)
+            if (WheelCollider* w = wheel.Get()) w->MotorTorque = torque;
+    }
+}
+
+} // namespace podium

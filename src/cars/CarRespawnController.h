@@ -1,0 +1,49 @@
+#pragma once
+// Puts a car back on the road when it has left it, turned over or got stuck: a check loop watches
+// every car, and opponents are also brought back when their driver backs up twice within 10 s or
+// when they keep bumping into scenery beyond the road's edge. The car reappears upright over the
+// start of the segment it was on, 2 m right of the centre line and 3 m up; its lap progress stands.
+#include "cars/RespawnChecks.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+#include <cstdint>
+
+namespace podium {
+
+class CarController;
+class PositionTracker;
+
+class CarRespawnController : public Component {
+    PODIUM_COMPONENT(CarRespawnController)
+public:
+    template <class V> void VisitFields(V&) {}
+
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnCollision(const Collision& collision) override;
+
+    // Respawn at the segment the car is on now, or at a given one. A request while a respawn is
+    // under way ends at once.
+    Routine Respawn_Coroutine();
+    Routine Respawn_Coroutine(int32_t segmentIdx);
+
+    bool IsAI() const { return m_IsAI; }
+    bool IsRespawning() const { return m_IsRespawning; }
+    int32_t RespawnCount() const { return m_RespawnCount; }
+
+private:
+    Routine Check_Coroutine();
+    void StartRespawn();
+
+    ReverseWatch m_ReverseWatch;
+    bool m_IsAI = false;
+    CollisionSeries m_CollisionSeries;
+    bool m_IsRespawning = false;
+    Ref<CarController> m_CarController;
+    Ref<PositionTracker> m_PositionTracker;
+    int32_t m_RespawnCount = 0;  // completed placements, for the race statistics
+};
+
+} // namespace podium

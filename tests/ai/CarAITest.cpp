@@ -1,0 +1,184 @@
+#include "ai/CarAI.h"
+
+#include "ai/CarAIRing.h"
+#include "ai/CarAITestCar.h"
+#include "support/EngineFixture.h"
+#include "track/TrackBuilder.h"
+
+#include "platform/core/Time.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace podium {
+namespace {
+
+using testing::AddGround;
+using testing::AddTestCar;
+using testing::TestCarParts;
+
+class CarAIDriving : public testing::EngineTest {
+protected:
+    Scene& SetUpStadium() {
+        Scene& scene = MakeScene();
+        AddGround(scene);
+        m_Track = testing::BuildTrack(scene, testing::StadiumPoints());
+        return scene;
+    }
+
+    // An opponent as the grid leaves it: driver on, aggressivity 1.
+    static TestCarParts AddDriver(Scene& scene, const Vector3& position, const Vector3& forward, bool active = true,
+                                  const std::string& name = "Car") {
+        return AddTestCar(
+            scene, position, forward,
+            [active](GameObject& car) {
+                CarAI* ai = car.AddComponent<CarAI>();
+                ai->SetActive(active);
+                ai->SetAggressivityModifier(1.0f);
+            },
+            name);
+    }
+
+    Track* m_Track = nullptr;
+};
+
+TEST_F(CarAIDriving, InactiveDriverHandsBackTheControlsEveryFrame) {
+    Scene& scene = SetUpStadium();
+    TestCarParts car = AddDriver(scene, {0, 0, 10}, {0, 0, 1}, false);
+    for (int i = 0; i < 3; ++i) {
+        car.Controller->ExternalControl = true;
+        Frames(1);
+        EXPECT_FALSE(car.Controller->ExternalControl) << i;
+    }
+}
+
+TEST_F(CarAIDriving, HoldsTheBrakeThroughTheCountdownAndDecidesNothing) {
+    Scene& scene = SetUpStadium();
+    TestCarParts car = AddDriver(scene, {0, 0, 10}, {0, 0, 1});
+    car.Controller->CanControl = false;
+    car.Controller->SteerInput = 0.25f;  // a value the driver would overwrite if it steered
+    Frames(30);
+    CarAI* ai = car.Car->GetComponent<CarAI>();
+    EXPECT_TRUE(car.Controller->ExternalControl);
+    EXPECT_EQ(car.Controller->BrakeInput, 1.0f);
+    EXPECT_EQ(car.Controller->GasInput, 0.0f);
+    EXPECT_EQ(car.Controller->SteerInput, 0.25f);
+    EXPECT_EQ(ai->DesiredSpeedMps(), CarAI::k_MaxSpeedKph) << "no speed decision yet";
+
+    car.Controller->CanControl = true;  // the start
+    Frames(1);
+    EXPECT_GT(car.Controller->GasInput, 0.0f);
+    EXPECT_EQ(car.Controller->BrakeInput, 0.0f);
+}
+
+TEST_F(CarAIDriving, LooksOutOnlyForTheCarsAlreadyThereOnItsFirstFrame) {
+    Scene& scene = SetUpStadium();
+    TestCarParts first = AddDriver(scene, {0, 0, 10}, {0, 0, 1}, true, "First");
+    Frames(1);
+    TestCarParts second = AddDriver(scene, {3, 0, 10}, {0, 0, 1}, true, "Second");
+    Frames(1);
+    TestCarParts player = AddDriver(scene, {-3, 0, 10}, {0, 0, 1}, false, "Player");
+    Frames(1);
+    EXPECT_EQ(first.Car->GetComponent<CarAI>()->OtherCarCount(), 0u);
+    EXPECT_EQ(second.Car->GetComponent<CarAI>()->OtherCarCount(), 1u);
+    EXPECT_EQ(player.Car->GetComponent<CarAI>()->OtherCarCount(), 2u);
+}
+
+TEST_F(CarAIDriving, RemovesItselfFromACarOutsideARace) {
+    Scene& scene = MakeScene();  // no track: the tracker goes, and the driver after it
+    AddGround(scene);
+    TestCarParts car = AddDriver(scene, {0, 0, 0}, {0, 0, 1});
+    Frames(3);
+    EXPECT_EQ(car.Car->GetComponent<CarAI>(), nullptr);
+}
+
+TEST_F(CarAIDriving, AfterTheFinishTheSpeedDecaysTowardsZero) {
+    Scene& scene = SetUpStadium();
+    TestCarParts car = AddDriver(scene, {0, 0, 5}, {0, 0, 1});
+    CarAI* ai = car.Car->GetComponent<CarAI>();
+    ai->SpeedModifier = 0.9f;
+    ai->SetAggressivityModifier(1.1f);
+    ASSERT_TRUE(FramesUntil([&] { return car.Controller->Speed() > 60.0f; }, 600));
+    ai->StopRacing();
+    const float atFinish = ai->AfterRaceSpeed();
+    EXPECT_FLOAT_EQ(atFinish, car.Controller->Speed());
+    float expected = atFinish;
+    for (int i = 0; i < 5; ++i) {
+        Frames(1);
+        expected *= 1.0f - Time::DeltaTime() / 5.0f;
+        EXPECT_NEAR(ai->AfterRaceSpeed(), expected, 1e-3f * atFinish) << i;
+        EXPECT_NEAR(ai->DesiredSpeedMps(), expected * 0.9f * 1.1f * CarAI::k_KphToMps, 1e-3f * atFinish) << i;
+    }
+    // Over half a minute it rolls to a stop rather than racing on.
+    Frames(30 * 60);
+    EXPECT_LT(car.Controller->Speed(), 0.3f * atFinish);
+    EXPECT_EQ(car.Controller->Direction, 1) << "a finished car is never stuck";
+}
+
+TEST_F(CarAIDriving, BacksUpWhenStuckAgainstAWallAndThenDrivesOn) {
+    Scene& scene = SetUpStadium();
+    testing::AddWall(scene, {0, 1, 14}, {20, 2, 1});  // across the straight, just ahead
+    TestCarParts car = AddDriver(scene, {0, 0, 10}, {0, 0, 1});
+    CarAI* ai = car.Car->GetComponent<CarAI>();
+    float firstReverse = -1.0f, forwardAgain = -1.0f;
+    for (int frame = 0; frame < 8 * 60 && forwardAgain < 0.0f; ++frame) {
+        Frames(1);
+        const float t = Time::GameTime();
+        if (firstReverse < 0.0f && car.Controller->Direction == -1) {
+            firstReverse = t;
+            EXPECT_EQ(car.Controller->BrakeInput, 1.0f) << "backing up on the brake";
+            EXPECT_EQ(car.Controller->GasInput, 0.0f);
+        }
+        if (firstReverse >= 0.0f && forwardAgain < 0.0f && car.Controller->Direction == 1) forwardAgain = t;
+    }
+    ASSERT_GT(firstReverse, 0.0f) << "never backed up";
+    ASSERT_GT(forwardAgain, 0.0f) << "never drove on";
+    // It reaches the wall within a second, then needs 2 s stuck; reverse lasts until the timer
+    // reaches 3 s (or the car reaches 20 km/h backwards).
+    EXPECT_GT(firstReverse, 2.0f);
+    EXPECT_LT(firstReverse, 4.0f);
+    EXPECT_LE(forwardAgain - firstReverse, 1.05f);
+    EXPECT_EQ(ai->ReverseTimer(), 0.0f);
+}
+
+// Follows a car for `seconds` of game time, or until it has driven one full lap from where it was
+// when the clock started; returns the lap time (or a negative value) and the widest excursion.
+struct LapRun {
+    float LapSeconds = -1.0f;
+    float MaxAbsLateral = 0.0f;
+    float MinSpeedAfterStart = 1e9f;
+    bool Reversed = false;
+};
+
+LapRun DriveOneLap(PositionTracker& tracker, CarController& controller, const Track& track, float seconds) {
+    LapRun run;
+    const int32_t start = tracker.CurrentSegmentIdx();
+    const float t0 = Time::GameTime();
+    while (Time::GameTime() - t0 < seconds) {
+        World::Get().Frame(1.0f / 60.0f);
+        run.MaxAbsLateral = std::max(run.MaxAbsLateral, std::fabs(tracker.GetLateralPosition()));
+        if (Time::GameTime() - t0 > 5.0f) run.MinSpeedAfterStart = std::min(run.MinSpeedAfterStart, controller.Speed());
+        run.Reversed = run.Reversed || controller.Direction == -1;
+        if (tracker.CurrentSegmentIdx() >= start + track.WaypointCount()) {
+            run.LapSeconds = Time::GameTime() - t0;
+            break;
+        }
+    }
+    return run;
+}
+
+TEST_F(CarAIDriving, LapsTheStadiumAtRacingSpeedWithoutLeavingTheRoad) {
+    Scene& scene = SetUpStadium();
+    TestCarParts car = AddDriver(scene, {0, 0, 3}, {0, 0, 1});
+    Frames(1);
+    const LapRun run = DriveOneLap(*car.Tracker, *car.Controller, *m_Track, 120.0f);
+    ASSERT_GT(run.LapSeconds, 0.0f) << "no lap in two minutes";
+    const float averageKph = m_Track->Length() / run.LapSeconds / CarAI::k_KphToMps;
+    EXPECT_GT(averageKph, 70.0f) << run.LapSeconds << " s for " << m_Track->Length() << " m";
+    EXPECT_LT(run.MaxAbsLateral, 6.0f + 1.0f) << "ran wide of the 12 m road";
+    EXPECT_GT(run.MinSpeedAfterStart, 30.0f) << "crawled somewhere";
+    EXPECT_FALSE(run.Reversed);
+}
+
+} // namespace
+} // namespace podium

@@ -1,0 +1,169 @@
+#include "cars/CarNitroController.h"
+#include "cars/NitroPickup.h"
+
+#include "ai/CarAIRing.h"
+#include "ai/CarAITestCar.h"
+#include "support/EngineFixture.h"
+#include "track/TrackBuilder.h"
+
+#include "platform/assets/MeshFilter.h"
+#include "platform/core/SceneFile.h"
+#include "platform/core/Time.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Primitives.h"
+
+#include <vector>
+
+namespace podium {
+namespace {
+
+using testing::AddGround;
+using testing::AddTestCar;
+using testing::TestCarParts;
+
+class CarNitro : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Time::SetFixedDeltaTime(k_FrameSeconds);  // one physics step per frame
+    }
+
+    // A car with a visible body and the nitro, on the stadium's first straight.
+    TestCarParts AddNitroCar(Scene& scene, const Vector3& position = {0, 0, 20}) {
+        return AddTestCar(scene, position, {0, 0, 1}, [](GameObject& car) {
+            auto body = std::make_unique<GameObject>("Body");
+            body->GetTransform().LocalPosition = Vector3(0.0f, 0.8f, 0.1f);
+            body->GetTransform().LocalScale = Vector3(1.8f, 0.8f, 4.2f);
+            body->AddComponent<MeshFilter>()->SetMesh(Primitives::Cube(), "primitives/Cube");
+            body->AddComponent<MeshRenderer>();
+            car.AdoptChild(std::move(body));
+            car.AddComponent<CarNitroController>();
+        });
+    }
+
+    Scene& SetUpStadium() {
+        Scene& scene = MakeScene();
+        AddGround(scene);
+        testing::BuildTrack(scene, testing::StadiumPoints());
+        return scene;
+    }
+
+    static std::vector<float> MotorTorques(const CarController& controller) {
+        std::vector<float> torques;
+        for (const WheelCollider* wheel : controller.WheelColliders()) torques.push_back(wheel->MotorTorque);
+        return torques;
+    }
+};
+
+TEST_F(CarNitro, BurnDrivesEveryWheelAndClearsTheTorqueOnceAfterwards) {
+    Scene& scene = SetUpStadium();
+    TestCarParts car = AddNitroCar(scene);
+    CarNitroController* nitro = car.Car->GetComponent<CarNitroController>();
+    Frames(5);
+    ASSERT_EQ(car.Controller->WheelColliders().size(), 4u);
+    nitro->ForceActivate();
+    Frames(1);
+    const float boost = car.Controller->EngineTorque * 7.0f;
+    EXPECT_EQ(MotorTorques(*car.Controller), std::vector<float>(4, boost)) << "front wheels too";
+    EXPECT_EQ(car.Controller->GasInput, 1.0f);
+    EXPECT_EQ(car.Controller->EngineRpm, car.Controller->MaxEngineRpm - 1000.0f);
+
+    // About 90 steps burn; the step after the last one clears. The gas stays pressed (nobody
+    // releases it here), so on the step after that the car's own drive is back on the rear wheels.
+    int burnSteps = 1;
+    while (nitro->RemainingSeconds() > 0.0f && burnSteps < 200) {
+        Frames(1);
+        ++burnSteps;
+        ASSERT_EQ(MotorTorques(*car.Controller), std::vector<float>(4, boost)) << burnSteps;
+    }
+    EXPECT_NEAR(burnSteps, 90, 1);
+    Frames(1);
+    EXPECT_EQ(MotorTorques(*car.Controller), std::vector<float>(4, 0.0f)) << "cleared on the first step after";
+    Frames(1);
+    const std::vector<float> after = MotorTorques(*car.Controller);
+    EXPECT_GT(after[2], 0.0f) << "and not again";
+    EXPECT_LT(after[2], boost);
+    EXPECT_EQ(nitro->BurnCount(), 1);
+}
+
+TEST_F(CarNitro, BrakingWastesTheBurn) {
+    Scene& scene = SetUpStadium();
+    TestCarParts car = AddNitroCar(scene);
+    CarNitroController* nitro = car.Car->GetComponent<CarNitroController>();
+    Frames(5);
+    car.Controller->BrakeInput = 0.8f;
+    nitro->ForceActivate();
+    Frames(30);
+    EXPECT_EQ(car.Controller->GasInput, 0.0f);
+    for (float torque : MotorTorques(*car.Controller)) EXPECT_LT(torque, car.Controller->EngineTorque * 7.0f);
+    EXPECT_NEAR(nitro->RemainingSeconds(), 1.0f, 1e-3f) << "the burn ran down all the same";
+}
+
+TEST_F(CarNitro, FlameRidesAnInvisibleCopyOfTheBodyShownOnlyWhileBurning) {
+    Scene& scene = SetUpStadium();
+    TestCarParts car = AddNitroCar(scene);
+    CarNitroController* nitro = car.Car->GetComponent<CarNitroController>();
+    GameObject* effect = nitro->EffectObject();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->Name, "EffectMesh");
+    EXPECT_EQ(effect->Parent(), car.Car) << "beside the body, under the body's parent";
+    const Transform& t = effect->GetTransform();
+    EXPECT_NEAR(t.LocalScale.z, 4.2f * 1.01f, 1e-5f);
+    EXPECT_NEAR(t.LocalPosition.y, 0.8f * 1.01f, 1e-5f);
+    EXPECT_FALSE(effect->GetComponent<MeshRenderer>()->Enabled()) << "the copy is never drawn";
+    ParticleSystem* flame = effect->GetComponentInChildren<ParticleSystem>(true);
+    ASSERT_NE(flame, nullptr);
+    EXPECT_EQ(flame->MeshObject.Get(), effect);
+    EXPECT_EQ(flame->Shape, ParticleShape::Mesh);
+
+    Frames(2);
+    EXPECT_FALSE(effect->ActiveSelf());
+    nitro->ForceActivate();
+    Frames(1);
+    EXPECT_TRUE(effect->ActiveSelf());
+    ASSERT_TRUE(FramesUntil([&] { return nitro->RemainingSeconds() == 0.0f; }, 200));
+    EXPECT_TRUE(effect->ActiveSelf()) << "shown through the last step of the burn";
+    Frames(1);
+    EXPECT_FALSE(effect->ActiveSelf()) << "hidden on the step that clears the torque";
+}
+
+TEST_F(CarNitro, PickUpGivesOneChargeToTheFirstCarThroughIt) {
+    Scene& scene = SetUpStadium();
+    TestCarParts car = AddNitroCar(scene);
+    CarNitroController* nitro = car.Car->GetComponent<CarNitroController>();
+    int raised = 0;
+    ScopedConnection counting = NitroPickup::PickedUp.Subscribe([&](NitroPickup&) { ++raised; });
+    std::string error;
+    std::unique_ptr<GameObject> prefab = SceneFile::InstantiateTemplate("prefabs/NitroPickup.json", error);
+    ASSERT_TRUE(prefab) << error;
+    GameObject* pickup = Instantiate(*prefab, car.Car->GetTransform().Position() + Vector3(0, 1, 0), math::Identity());
+    Ref<GameObject> pickupRef = pickup;
+    ASSERT_TRUE(FramesUntil([&] { return !pickupRef; }, 10)) << "the car never collected it";
+    EXPECT_TRUE(nitro->HasNitro());
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(nitro->PickupCount(), 1);
+
+    // A second contact in the same step as the first collects nothing more.
+    GameObject* twice = Instantiate(*prefab, {50, 1, 50}, math::Identity());
+    NitroPickup* can = twice->GetComponent<NitroPickup>();
+    Collider* carShell = car.Car->GetComponent<BoxCollider>();
+    nitro->Activate();
+    can->OnTrigger(*carShell);
+    can->OnTrigger(*carShell);
+    EXPECT_EQ(raised, 2);
+    EXPECT_NEAR(nitro->RemainingSeconds(), 3.0f, 1e-6f) << "one extension of the burn";
+
+    // Something without nitro (a stray ball) passes through without collecting.
+    auto ball = std::make_unique<GameObject>("Ball");
+    Collider* ballCollider = ball->AddComponent<SphereCollider>();
+    scene.Adopt(std::move(ball));
+    GameObject* third = Instantiate(*prefab, {60, 1, 50}, math::Identity());
+    third->GetComponent<NitroPickup>()->OnTrigger(*ballCollider);
+    EXPECT_FALSE(third->GetComponent<NitroPickup>()->Collected());
+    EXPECT_EQ(raised, 2);
+}
+
+} // namespace
+} // namespace podium
