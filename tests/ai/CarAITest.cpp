@@ -21,8 +21,7 @@ class CarAIDriving : public testing::EngineTest {
 protected:
     Scene& SetUpStadium() {
         Scene& scene = MakeScene();
-        AddGround(scene);
-        m_Track = testing::BuildTrack(scene, testing::StadiumPoints());
+        m_Track = testing::AddGroundAndTrack(scene, testing::StadiumPoints());
         return scene;
     }
 

@@ -8,10 +8,12 @@
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/WheelCollider.h"
 #include "race/PositionTracker.h"
+#include "track/TrackBuilder.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace podium::testing {
 
@@ -31,6 +33,12 @@ inline GameObject* AddWall(Scene& scene, const Vector3& centre, const Vector3& s
     wall->GetTransform().LocalPosition = centre;
     wall->AddComponent<BoxCollider>()->Size = size;
     return scene.Adopt(std::move(wall));
+}
+
+// Flat ground with a track ring on it.
+inline Track* AddGroundAndTrack(Scene& scene, std::vector<Vector3> ring) {
+    AddGround(scene);
+    return BuildTrack(scene, std::move(ring));
 }
 
 struct TestCarParts {

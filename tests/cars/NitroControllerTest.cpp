@@ -45,8 +45,7 @@ protected:
 
     Scene& SetUpStadium() {
         Scene& scene = MakeScene();
-        AddGround(scene);
-        testing::BuildTrack(scene, testing::StadiumPoints());
+        testing::AddGroundAndTrack(scene, testing::StadiumPoints());
         return scene;
     }
 

@@ -19,8 +19,7 @@ class CarRespawn : public testing::EngineTest {
 protected:
     Scene& SetUpStadium() {
         Scene& scene = MakeScene();
-        AddGround(scene);
-        m_Track = testing::BuildTrack(scene, testing::StadiumPoints());
+        m_Track = testing::AddGroundAndTrack(scene, testing::StadiumPoints());
         return scene;
     }
 
