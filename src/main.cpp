@@ -1,10 +1,12 @@
 // podium: the game. Without --headless it opens a window; with --headless it runs the same frame
 // loop with no window, no sound and a fixed frame time.
 #include "platform/app/Application.h"
+#include "race/RaceSimulation.h"
 #include "platform/app/WindowedLoop.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -23,6 +25,15 @@ int main(int argc, char** argv) {
     std::string size;
     app.add_option("--size", size, "window size WxH, e.g. 1280x720");
     app.add_option("--screenshot", options.ScreenshotPath, "render, write a PNG to FILE and exit");
+    bool simulate = false;
+    bool json = false;
+    podium::SimulationOptions simulation;
+    app.add_flag("--simulate", simulate, "run whole races headless, every car on autopilot, and print the results");
+    app.add_option("--level", simulation.Level, "simulation: level index in the career order")->capture_default_str();
+    app.add_option("--cars", simulation.Cars, "simulation: cars per race (default: the level's)");
+    app.add_option("--races", simulation.Races, "simulation: races to run, seeds S, S+1, ...")->capture_default_str();
+    app.add_option("--level-scene", simulation.LevelScene, "simulation: a level scene path instead of --level");
+    app.add_flag("--json", json, "simulation: print one JSON object");
     CLI11_PARSE(app, argc, argv);
     if (*seedOption) options.Seed = seed;
     if (!size.empty()) {
@@ -36,5 +47,20 @@ int main(int argc, char** argv) {
         }
     }
     podium::Application::SetWindowedLoop(podium::RunWindowedLoop);
+    if (simulate) {
+        options.Headless = true;
+        options.Scene.clear();
+        options.MemoryStore = options.DataDir.empty();
+        if (*seedOption) simulation.Seed = seed;
+        if (!podium::Application::StartUp(options)) return 1;
+        const podium::SimulationResult result = podium::RaceSimulation::Run(simulation);
+        podium::Application::ShutDown();
+        const std::string text = json ? podium::RaceSimulation::FormatJson(result) + "\n"
+                                      : podium::RaceSimulation::FormatTable(result);
+        std::fputs(text.c_str(), stdout);
+        for (const podium::SimulatedRace& race : result.Races)
+            if (!race.Error.empty()) return 1;
+        return 0;
+    }
     return podium::Application::Run(options);
 }

@@ -227,6 +227,8 @@ bool WriteCircuit1(const std::string& path) {
     std::vector<const GameObject*> roots{road, trackLive, altObject, scenery};
     nlohmann::json doc = nlohmann::json::parse(SceneFile::Write(roots));
     for (auto& object : doc["objects"]) AddRenderers(object);
+    // The race itself (its manager, camera rig, sun and message label) is shared by every circuit.
+    doc["objects"].push_back({{"prefab", "prefabs/Race.json"}, {"name", "Race"}});
     CreateDirectories(path.substr(0, path.find_last_of('/')));
     std::string text;
     WriteCompact(doc, text, 0);

@@ -11,9 +11,11 @@
 #include "platform/core/TaskQueue.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/storage/ScopedMemoryStore.h"
 #include "platform/storage/Store.h"
 
 #include <chrono>
+#include <memory>
 
 namespace podium {
 
@@ -21,6 +23,7 @@ namespace {
 AppOptions s_Options;
 bool s_QuitRequested = false;
 Application::WindowedLoop s_WindowedLoop;
+std::unique_ptr<ScopedMemoryStore> s_MemoryStore;
 
 int RunHeadless(const AppOptions& options) {
     std::optional<InputScript> script;
@@ -61,9 +64,13 @@ bool Application::StartUp(const AppOptions& options) {
                               ? 1
                               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::Seed(seed);
-    Store::OpenDefault();
+    if (options.MemoryStore) {
+        s_MemoryStore = std::make_unique<ScopedMemoryStore>();
+    } else {
+        Store::OpenDefault();
+    }
     Input::SetScreenSize({static_cast<float>(options.Width), static_cast<float>(options.Height)});
-    if (!SceneManager::LoadScene(options.Scene)) {
+    if (!options.Scene.empty() && !SceneManager::LoadScene(options.Scene)) {
         Log::Error("the start scene \"" + options.Scene + "\" could not be loaded");
         return false;
     }
@@ -73,6 +80,10 @@ bool Application::StartUp(const AppOptions& options) {
 void Application::ShutDown() {
     TaskQueue::WaitIdle();
     World::Reset();
+    if (s_MemoryStore) {
+        s_MemoryStore.reset();
+        return;
+    }
     Store::Flush();
     Store::Close();
 }

@@ -11,7 +11,7 @@ namespace podium {
 struct AppOptions {
     bool Headless = false;
     int64_t Frames = -1;                 // frames to run, -1 until quit
-    std::string Scene = "Garage";        // the start scene
+    std::string Scene = "Garage";        // the start scene; empty starts with none
     std::optional<uint64_t> Seed;        // random seed; headless runs default to 1
     std::string DataDir;                 // overrides PODIUM_DATA_DIR and XDG_DATA_HOME
     std::string Language;                // overrides the device language
@@ -21,6 +21,7 @@ struct AppOptions {
     int Height = 720;
     bool Fullscreen = false;
     std::string ScreenshotPath;          // render, save a PNG and exit
+    bool MemoryStore = false;            // settings and progress in memory only, never saved
 };
 
 class Application {

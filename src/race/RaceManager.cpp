@@ -1,0 +1,193 @@
+#include "race/RaceManager.h"
+
+#include "localization/LocalizationManager.h"
+#include "localization/LocalizedText.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Text.h"
+#include "race/PositionTracker.h"
+#include "race/RaceStandings.h"
+#include "track/Track.h"
+
+#include <algorithm>
+
+namespace podium {
+
+PODIUM_REGISTER_COMPONENT(RaceManager)
+
+
+PositionTracker* RaceManager::PlayerCar() const { return m_PlayerCar.Get(); }
+
+std::vector<PositionTracker*> RaceManager::Cars() const {
+    std::vector<PositionTracker*> cars;
+    for (const auto& car : m_Cars)
+        if (car) cars.push_back(car.Get());
+    return cars;
+}
+
+std::vector<bool> RaceManager::BuildSharedWaypointTable(const std::vector<Track*>& tracks) {
+    if (tracks.empty()) return {};
+    const Track& first = *tracks.front();
+    const int32_t count = first.WaypointCount();
+    std::vector<bool> shared(static_cast<size_t>(std::max(count, 0)), true);
+    constexpr float k_Tolerance = 9.99999944e-11f;  // squared distance
+    for (int32_t i = 0; i < count; ++i) {
+        const Vector3 reference = first.GetWaypoint(i);
+        for (size_t t = 1; t < tracks.size(); ++t) {
+            const Vector3 d = tracks[t]->GetWaypoint(i) - reference;
+            if (glm::dot(d, d) >= k_Tolerance) {
+                shared[static_cast<size_t>(i)] = false;
+                break;
+            }
+        }
+    }
+    return shared;
+}
+
+int32_t RaceManager::GetRandomAICarIndex(int32_t playerCarIndex, int32_t carCount) {
+    return Random::Range(std::max(0, playerCarIndex - 5), std::min(carCount, playerCarIndex + 5));
+}
+
+void RaceManager::OnStart() { StartRoutine(Start_Coroutine()); }
+
+Routine RaceManager::Start_Coroutine() {
+    Time::SetTimeScale(1.0f);
+    ApplyStoredQuality();
+    ShowLoadingScreen(true);
+    if (!PrepareCatalogue()) {
+        ShowLoadingScreen(false);
+        co_return;
+    }
+    RemoveExtraListenerCamera();
+
+    std::vector<Track*> tracks = FindObjectsOfType<Track>();
+    if (tracks.empty() || tracks.front()->WaypointCount() == 0) {
+        Abandon(tracks.empty() ? "the level has no track" : "its first track is empty");
+        ShowLoadingScreen(false);
+        co_return;
+    }
+    m_IsSharedWaypoint = BuildSharedWaypointTable(tracks);
+    m_WaypointCount = static_cast<int32_t>(m_IsSharedWaypoint.size());
+
+    m_FinishedConnection = PositionTracker::CarFinishedRace.Subscribe(
+        [this](PositionTracker& car) { OnCarFinishedRace(car); });
+
+    co_await SpawnCars_Coroutine();
+    if (HasFailed()) {
+        ShowLoadingScreen(false);
+        co_return;
+    }
+
+    m_IsReady = true;
+    ShowLoadingScreen(false);
+
+    for (int32_t i = 3; i >= 1; --i) {
+        ShowMessage(std::to_string(i));
+        if (static_cast<size_t>(i - 1) < m_CountdownClips.size()) PlayOnce(m_CountdownClips[static_cast<size_t>(i - 1)]);
+        co_await Seconds{1.0f};
+    }
+
+    PlayOnce(m_GoClip);
+    ShowMessage(ToUpperInvariant(LocalizationManager::GetLocalizedText(k_GoTextId)));
+    m_StopwatchRunning = true;
+    RaceStarted.Raise();
+    StartRace();
+    co_await Seconds{2.0f};
+    ShowMessage("");
+}
+
+void RaceManager::OnUpdate() {
+    if (m_StopwatchRunning) m_StopwatchTime += Time::DeltaTime();
+    UpdatePlayerRacePosition();
+}
+
+void RaceManager::UpdatePlayerRacePosition() {
+    if (m_PlayerFinishedRace) return;
+    if (Time::GameTime() < m_NextCheckTime || m_Cars.empty()) return;
+    m_NextCheckTime = Time::GameTime() + k_StandingsInterval;
+    m_Sorted.clear();
+    for (const auto& car : m_Cars)
+        if (car) m_Sorted.push_back(car.Get());
+    SortStandings(m_Sorted, m_IsSharedWaypoint);
+    // Cars that vanished (destroyed mid-race) drop out of the table here.
+    m_Cars.resize(m_Sorted.size());
+    for (size_t i = 0; i < m_Sorted.size(); ++i) m_Cars[i] = m_Sorted[i];
+    m_PlayerRacePosition = PlayerPlace(m_Sorted);
+}
+
+void RaceManager::ShowMessage(const std::string& text) {
+    if (Text* label = MessageText.Get()) label->SetText(text);
+}
+
+void RaceManager::Abandon(const std::string& reason) {
+    Log::Error("the race cannot run: " + reason);
+    m_FailureReason = reason;
+    m_StopwatchRunning = false;
+}
+
+const RaceManager::SpawnedCar* RaceManager::SpawnInfo(const GameObject& car) const {
+    for (const SpawnedCar& spawned : m_Spawned)
+        if (spawned.Car.Get() == &car) return &spawned;
+    return nullptr;
+}
+
+int32_t RaceManager::FinishOrder(const PositionTracker& car) const {
+    for (size_t i = 0; i < m_Finishes.size(); ++i)
+        if (m_Finishes[i].Car == &car) return static_cast<int32_t>(i);
+    return -1;
+}
+
+float RaceManager::FinishTime(const PositionTracker& car) const {
+    const int32_t order = FinishOrder(car);
+    return order >= 0 ? m_Finishes[static_cast<size_t>(order)].Time : 0.0f;
+}
+
+void RaceManager::StartRace() {
+    for (const auto& car : m_Cars)
+        if (car) SetCanControl(*car->GetGameObject(), true);
+}
+
+void RaceManager::OnCarFinishedRace(PositionTracker& car) {
+    if (FinishOrder(car) < 0) m_Finishes.push_back({&car, m_StopwatchTime});
+    if (car.IsPlayer()) StartRoutine(PlayerFinishedRace_Coroutine());
+    HandCarToAI(*car.GetGameObject());
+}
+
+Routine RaceManager::PlayerFinishedRace_Coroutine() {
+    m_StopwatchRunning = false;
+    m_PlayerFinishedRace = true;
+    if (GameObject* controls = ControlsCanvas.Get()) controls->SetActive(false);
+    co_await Seconds{k_ResultDelay};
+    RaceFinished.Raise(m_PlayerRacePosition, m_StopwatchTime);
+}
+
+void RaceManager::TogglePause() {
+    m_Paused = !m_Paused;
+    Time::SetTimeScale(m_Paused ? k_PausedTimeScale : 1.0f);
+    SetMuteAll(m_Paused);
+}
+
+void RaceManager::Pause() {
+    if (!m_Paused) TogglePause();
+}
+
+void RaceManager::Unpause() {
+    if (m_Paused) TogglePause();
+}
+
+void RaceManager::DebugFinishRace(int32_t place) {
+    m_PlayerRacePosition = place;
+    if (PositionTracker* player = m_PlayerCar.Get()) OnCarFinishedRace(*player);
+}
+
+void RaceManager::OnDestroy() {
+    if (!m_PlayerFinishedRace) RaceInterrupted.Raise();
+    for (AssetHandle& handle : m_TrackedOperationHandles) AssetLoader::Release(handle);
+    m_TrackedOperationHandles.clear();
+    m_FinishedConnection.Disconnect();
+}
+
+} // namespace podium

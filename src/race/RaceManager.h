@@ -1,0 +1,152 @@
+#pragma once
+// One race per level, from the level's first frame until it is left: the start-up (catalogue,
+// shared waypoints, the grid), the 3-2-1 countdown, the stopwatch, the live standings, pausing,
+// and the player's finish. The rest of the game hears about it through the static events.
+#include "platform/assets/AssetLoader.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+#include "platform/ui/Text.h"
+#include "race/PositionTracker.h"
+#include "settings/VolumeControl.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace podium {
+
+class AudioClip;
+class AudioSource;
+class CarManager;
+class GameObject;
+class Track;
+
+class RaceManager : public Component {
+    PODIUM_COMPONENT(RaceManager)
+public:
+    // ---- set in the level ----
+    std::string CarManager = "cars/CarManager.json";  // the car catalogue's asset key
+    std::vector<std::string> CountdownSounds;         // clip i - 1 sounds with the number i
+    std::string GoSound;
+    int32_t CarCount = 6;
+    float LateralSpawnDistance = 8.0f;
+    Ref<Text> MessageText;
+    Ref<VolumeControl> VolumeController;
+    Ref<GameObject> ControlsCanvas;
+
+    template <class V> void VisitFields(V& v) {
+        v("CarManager", CarManager);
+        v("CountdownSounds", CountdownSounds);
+        v("GoSound", GoSound);
+        v("CarCount", CarCount);
+        v("LateralSpawnDistance", LateralSpawnDistance);
+        v("MessageText", MessageText);
+        v("VolumeController", VolumeController);
+        v("ControlsCanvas", ControlsCanvas);
+    }
+
+    static inline Event<GameObject&> PlayerCarSpawned;
+    static inline Event<GameObject&, bool> CarSpawned;
+    static inline Event<int32_t, float> RaceFinished;  // the player's place (0 for first), the time
+    static inline Event<> RaceInterrupted;
+    static inline Event<> RaceStarted;
+
+    static constexpr int32_t LapCount = 2;
+    static constexpr int32_t k_GoTextId = 140010;
+    static constexpr float k_StandingsInterval = 0.2f;
+    static constexpr float k_PausedTimeScale = 0.0001f;
+    static constexpr float k_ResultDelay = 3.0f;
+
+    // Simulations and demos: the player's car is driven by its AI driver from the start.
+    static inline bool PlayerOnAutopilot = false;
+    // Simulations: the number of cars instead of the level's CarCount; -1 keeps the level's.
+    static inline int32_t CarCountOverride = -1;
+
+    struct SpawnedCar {
+        Ref<GameObject> Car;
+        int32_t CatalogueIndex = -1;
+        bool IsAI = true;
+    };
+    const std::vector<SpawnedCar>& SpawnedCars() const { return m_Spawned; }
+    const SpawnedCar* SpawnInfo(const GameObject& car) const;
+    // The order in which a car crossed the line for the last time (0 first), -1 while racing.
+    int32_t FinishOrder(const PositionTracker& car) const;
+    float FinishTime(const PositionTracker& car) const;
+    // The race could not run (no track, no catalogue); the reason was logged.
+    bool HasFailed() const { return !m_FailureReason.empty(); }
+    const std::string& FailureReason() const { return m_FailureReason; }
+
+    PositionTracker* PlayerCar() const;
+    bool IsReady() const { return m_IsReady; }
+    int32_t PlayerRacePosition() const { return m_PlayerRacePosition; }
+    float StopwatchTime() const { return m_StopwatchTime; }
+    bool IsPaused() const { return m_Paused; }
+    bool PlayerFinishedRace() const { return m_PlayerFinishedRace; }
+    // The cars in standings order, leader first; empty until every car is spawned.
+    std::vector<PositionTracker*> Cars() const;
+    const std::vector<bool>& IsSharedWaypoint() const { return m_IsSharedWaypoint; }
+
+    void Pause();
+    void Unpause();
+    void DebugFinishRace(int32_t place);
+
+    // Entry i is true when every track has the first track's waypoint i at the same position.
+    static std::vector<bool> BuildSharedWaypointTable(const std::vector<Track*>& tracks);
+    // A random catalogue index near the player's: up to five below and four above.
+    static int32_t GetRandomAICarIndex(int32_t playerCarIndex, int32_t carCount);
+
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnDestroy() override;
+
+private:
+    Routine Start_Coroutine();
+    Routine SpawnCars_Coroutine();
+    Routine SpawnCar_Coroutine(int32_t idx, Vector3 pos, Vector3 fwd, bool isAI);
+    Routine PlayerFinishedRace_Coroutine();
+    void StartRace();
+    void TogglePause();
+    void OnCarFinishedRace(PositionTracker& car);
+    void UpdatePlayerRacePosition();
+    void ShowMessage(const std::string& text);
+    void PlayOnce(const std::shared_ptr<AudioClip>& clip);
+    void Abandon(const std::string& reason);
+    // What touches the cars and the rest of the level (RaceCars.cpp).
+    void ApplyStoredQuality();
+    void ShowLoadingScreen(bool shown);
+    bool PrepareCatalogue();
+    void RemoveExtraListenerCamera();
+    void SetCanControl(GameObject& car, bool canControl);
+    void HandCarToAI(GameObject& car);
+    void SetMuteAll(bool muted);
+
+    Ref<PositionTracker> m_PlayerCar;
+    bool m_IsReady = false;
+    std::shared_ptr<class CarManager> m_Catalogue;
+    std::vector<std::shared_ptr<AudioClip>> m_CountdownClips;
+    std::shared_ptr<AudioClip> m_GoClip;
+    std::vector<AssetHandle> m_TrackedOperationHandles;
+    int32_t m_WaypointCount = 0;
+    std::vector<bool> m_IsSharedWaypoint;
+    bool m_PlayerFinishedRace = false;
+    int32_t m_PlayerRacePosition = 0;
+    float m_StopwatchTime = 0.0f;
+    bool m_StopwatchRunning = false;
+    std::vector<Ref<PositionTracker>> m_Cars;
+    std::vector<PositionTracker*> m_Sorted;  // scratch for the standings, no allocation per check
+    float m_NextCheckTime = 0.0f;
+    bool m_Paused = false;
+    Connection m_FinishedConnection;
+    std::vector<SpawnedCar> m_Spawned;
+    struct Finish {
+        const PositionTracker* Car;
+        float Time;
+    };
+    std::vector<Finish> m_Finishes;
+    std::string m_FailureReason;
+};
+
+} // namespace podium
