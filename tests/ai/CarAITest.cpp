@@ -181,3 +181,43 @@ TEST_F(CarAIDriving, LapsTheStadiumAtRacingSpeedWithoutLeavingTheRoad) {
 
 } // namespace
 } // namespace podium
+
+namespace podium {
+namespace {
+
+// Counts the contacts its car has with other cars.
+class CarContactCounter : public Component {
+    PODIUM_COMPONENT(CarContactCounter)
+public:
+    template <class V> void VisitFields(V&) {}
+    void OnCollision(const Collision& collision) override {
+        if (collision.OtherHasBody) ++Contacts;
+    }
+    int Contacts = 0;
+};
+PODIUM_REGISTER_COMPONENT(CarContactCounter)
+
+TEST_F(CarAIDriving, OvertakesASlowerCarAheadInAnotherLane) {
+    Scene& scene = SetUpStadium();
+    TestCarParts slow = AddDriver(scene, {0, 0, 60}, {0, 0, 1}, true, "Slow");
+    slow.Controller->MaxSpeed = 70.0f;
+    Frames(1);
+    TestCarParts fast = AddDriver(scene, {0, 0, 5}, {0, 0, 1}, true, "Fast");
+    CarContactCounter* contacts = fast.Car->AddComponent<CarContactCounter>();
+    CarAI* fastAI = fast.Car->GetComponent<CarAI>();
+    Frames(1);
+    float widestLane = 0.0f;
+    bool passed = false;
+    for (int frame = 0; frame < 60 * 60 && !passed; ++frame) {
+        Frames(1);
+        if (fast.Tracker->CurrentSegmentIdx() < slow.Tracker->CurrentSegmentIdx())
+            widestLane = std::max(widestLane, std::fabs(fastAI->TargetLateralOffset()));
+        passed = fast.Tracker->CurrentSegmentIdx() >= slow.Tracker->CurrentSegmentIdx() + 10;
+    }
+    EXPECT_TRUE(passed) << "still behind after a minute";
+    EXPECT_GE(widestLane, 12.0f / 5.0f - 1e-4f) << "never picked another lane while behind";
+    EXPECT_EQ(contacts->Contacts, 0) << "ran into the car it was passing";
+}
+
+} // namespace
+} // namespace podium
