@@ -9,6 +9,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
+#include "platform/vehicle/CarController.h"
+#include "race/RaceManager.h"
+#include "settings/Preferences.h"
 
 #include <cmath>
 
@@ -75,6 +78,26 @@ std::string GameManager::TimeInfoText(float stopwatchTime, float storedRecord) {
 void GameManager::OnCreate() {
     if (RaceFinishedCanvas) RaceFinishedCanvas->SetActive(false);
 }
+
+void GameManager::OnEnable() {
+    m_PreferencesClosed = Preferences::Closed.Subscribe([] { OnPreferencesClosed(); });
+    m_RaceStarted = RaceManager::RaceStarted.Subscribe([this] { OnRaceStarted(); });
+    m_RaceFinished = RaceManager::RaceFinished.Subscribe([this](int32_t position, float time) { OnRaceFinished(position, time); });
+    m_RaceInterrupted = RaceManager::RaceInterrupted.Subscribe([this] { OnRaceInterrupted(); });
+}
+
+void GameManager::OnDisable() {
+    m_PreferencesClosed.Disconnect();
+    m_RaceStarted.Disconnect();
+    m_RaceFinished.Disconnect();
+    m_RaceInterrupted.Disconnect();
+}
+
+void GameManager::SetControllerSensitivity(CarController* playerCar) {
+    if (playerCar) playerCar->SteeringSensitivity = Preferences::SteeringSensitivity();
+}
+
+void GameManager::OnPreferencesClosed() { SetControllerSensitivity(CarController::CurrentPlayerVehicle()); }
 
 const podium::LevelManager* GameManager::Levels() {
     if (!m_Levels) {

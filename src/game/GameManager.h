@@ -2,10 +2,9 @@
 // Starts a race from the garage in one of the two game modes, carries the mode and the level index
 // into the level scene, and turns the race result into coins, a record time, career progress and
 // the texts of the finish panel.
-//
-// Not wired yet: the subscriptions to the race events and to the preferences closing, and handing
-// the stored steering sensitivity to the player's car; their handlers are here and public.
+// It also hands the stored steering sensitivity to the player's car whenever the settings close.
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
@@ -15,6 +14,7 @@
 
 namespace podium {
 
+class CarController;
 class GameObject;
 class LevelManager;
 class Text;
@@ -78,11 +78,18 @@ public:
     // The level catalogue, read from its asset on first use; null when it cannot be read.
     const podium::LevelManager* Levels();
 
+    // The stored steering sensitivity onto a car's controller; nothing without one.
+    static void SetControllerSensitivity(CarController* playerCar);
+    // Applies the sensitivity to the vehicle the player drives now, if any.
+    static void OnPreferencesClosed();
+
     void OnRaceStarted();
     void OnRaceFinished(int32_t position, float stopwatchTime);
     void OnRaceInterrupted() {}
 
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void CareerStep(int32_t position);
@@ -95,6 +102,10 @@ private:
 
     std::shared_ptr<podium::LevelManager> m_Levels;
     bool m_Loading = false;
+    ScopedConnection m_PreferencesClosed;
+    ScopedConnection m_RaceStarted;
+    ScopedConnection m_RaceFinished;
+    ScopedConnection m_RaceInterrupted;
 };
 
 } // namespace podium

@@ -11,6 +11,9 @@
 #include "platform/storage/ScopedMemoryStore.h"
 #include "platform/storage/Store.h"
 #include "platform/ui/Text.h"
+#include "platform/vehicle/CarController.h"
+#include "race/RaceManager.h"
+#include "settings/Preferences.h"
 #include "support/EngineFixture.h"
 #include "support/TempAssets.h"
 
@@ -201,6 +204,43 @@ TEST_F(GameManagerTest, RaceStartedKeepsTheGarageChoiceAndClearsTheFlag) {
     manager.OnRaceStarted(); // a restart of the same level without the garage
     EXPECT_EQ(GameManager::Mode(), GameMode::FreeRide);
     EXPECT_EQ(GameManager::LevelIdx(), GameManager::k_NoLevel);
+}
+
+// The race's events reach the manager only while it is enabled.
+TEST_F(GameManagerTest, ListensToTheRaceWhileEnabled) {
+    GameManager& manager = MakeManager(MakeScene());
+    GameManager::PrepareRace(GameMode::FreeRide, 2);
+    RaceManager::RaceStarted.Raise();
+    EXPECT_FALSE(GameManager::StartedFromGarage());
+    RaceManager::RaceFinished.Raise(0, 70.0f);
+    EXPECT_EQ(Shop::Coins(), 2500);
+    EXPECT_EQ(SavedProgress::RecordTime(2), 70.0f);
+    RaceManager::RaceInterrupted.Raise();
+
+    manager.SetEnabled(false);
+    RaceManager::RaceFinished.Raise(0, 60.0f);
+    EXPECT_EQ(Shop::Coins(), 2500);
+    EXPECT_EQ(SavedProgress::RecordTime(2), 70.0f);
+}
+
+TEST_F(GameManagerTest, ClosingTheSettingsHandsTheSensitivityToThePlayersCar) {
+    GameManager& manager = MakeManager(MakeScene());
+    Preferences::SetSteeringSensitivity(4.5f);
+    GameManager::SetControllerSensitivity(nullptr);
+    Preferences::Closed.Raise(); // no player vehicle: nothing happens
+
+    CarController* car = MakeScene("Level").CreateObject("Car")->AddComponent<CarController>();
+    CarController::SetPlayerVehicle(car);
+    Preferences::Closed.Raise();
+    EXPECT_EQ(car->SteeringSensitivity, 4.5f);
+
+    Preferences::SetSteeringSensitivity(2.0f);
+    manager.SetEnabled(false);
+    Preferences::Closed.Raise();
+    EXPECT_EQ(car->SteeringSensitivity, 4.5f) << "a disabled manager does not listen";
+    GameManager::SetControllerSensitivity(car);
+    EXPECT_EQ(car->SteeringSensitivity, 2.0f);
+    CarController::SetPlayerVehicle(nullptr);
 }
 
 TEST_F(GameManagerTest, UnlockAllOpensTheLastLevel) {
