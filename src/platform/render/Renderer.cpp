@@ -548,7 +548,9 @@ void Renderer::Impl::DrawItems(const std::vector<DrawItem>& items, bool transpar
         Lit.Set("u_BaseColor", Vector4(base, transparent ? m.BaseColor.a : 1.0f));
         Lit.Set("u_Emission", Linear(m.Emission) * std::max(m.EmissionIntensity, 0.0f));
         Lit.Set("u_Flags", flags);
-        Lit.Set("u_Smoothness", std::clamp(m.Smoothness, 0.0f, 1.0f));
+        const float smoothness = std::clamp(m.Smoothness, 0.0f, 1.0f);
+        Lit.Set("u_Smoothness", smoothness);
+        Lit.Set("u_SpecularPower", std::exp2(10.0f * smoothness + 1.0f));
         Lit.Set("u_Metallic", std::clamp(m.Metallic, 0.0f, 1.0f));
         Lit.Set("u_Model", item.Model);
         Lit.Set("u_NormalMatrix", glm::mat3(glm::transpose(glm::inverse(item.Model))));
@@ -723,9 +725,10 @@ void Renderer::Impl::RenderCamera(Camera& camera, Vector2 sceneSize) {
     glBindTexture(GL_TEXTURE_2D, ShadowMap.Id());
     glActiveTexture(GL_TEXTURE0);
     Lit.Set("u_ShadowMatrix", shadowMatrix);
+    Lit.Set("u_ShadowOffset", texelWorld * 1.5f);
     Lit.Set("u_ShadowParams", Vector4(sun ? std::clamp(sun->ShadowStrength, 0.0f, 1.0f) : 0.0f,
-                                      1.0f / static_cast<float>(std::max(ShadowResolution, 1)), texelWorld * 1.5f,
-                                      shadows ? 1.0f : 0.0f));
+                                      1.0f / static_cast<float>(std::max(ShadowResolution, 1)),
+                                      static_cast<float>(quality.ShadowFilterTaps), shadows ? 1.0f : 0.0f));
     Lit.Set("u_ShadowFade", Vector2(quality.ShadowDistance, quality.ShadowDistance * 0.2f));
     DrawItems(Opaque, false);
     if (camera.ClearFlags == CameraClear::Sky) {

@@ -38,15 +38,21 @@ layout(location = 3) in vec4 a_Color;
 uniform mat4 u_Model;
 uniform mat3 u_NormalMatrix;
 uniform mat4 u_ViewProjection;
+uniform mat4 u_ShadowMatrix;     // world to shadow map texture space
+uniform float u_ShadowOffset;    // metres along the normal, against self-shadowing
 out vec3 v_WorldPosition;
 out vec3 v_Normal;
 out vec2 v_UV;
 out vec4 v_Color;
+out vec3 v_ShadowCoord;
 void main() {
     vec4 world = u_Model * vec4(a_Position, 1.0);
     v_WorldPosition = world.xyz;
     v_Normal = u_NormalMatrix * a_Normal;
     v_UV = a_UV;
+    // The sun's projection is orthographic, so its coordinates interpolate exactly.
+    vec3 offsetNormal = length(v_Normal) > 0.0 ? normalize(v_Normal) : vec3(0.0);
+    v_ShadowCoord = (u_ShadowMatrix * vec4(world.xyz + offsetNormal * u_ShadowOffset, 1.0)).xyz;
     // Vertex colours are authored like material colours, gamma-encoded.
     v_Color = vec4(pow(max(a_Color.rgb, vec3(0.0)), vec3(2.2)), a_Color.a);
     gl_Position = u_ViewProjection * world;
@@ -58,12 +64,14 @@ in vec3 v_WorldPosition;
 in vec3 v_Normal;
 in vec2 v_UV;
 in vec4 v_Color;
+in vec3 v_ShadowCoord;
 layout(location = 0) out vec4 o_Color;
 
 uniform vec4 u_BaseColor;        // linear, alpha = opacity
 uniform vec3 u_Emission;         // linear, intensity applied
 uniform int u_Flags;             // 1 texture, 2 vertex colours, 4 unlit, 8 receives shadows
 uniform float u_Smoothness;
+uniform float u_SpecularPower;   // Blinn-Phong exponent from the smoothness
 uniform float u_Metallic;
 uniform sampler2D u_Texture;
 
@@ -74,21 +82,24 @@ uniform vec3 u_AmbientGround;
 uniform vec3 u_CameraPosition;
 
 uniform sampler2DShadow u_ShadowMap;
-uniform mat4 u_ShadowMatrix;     // world to shadow map texture space
-uniform vec4 u_ShadowParams;     // strength, texel size, normal offset (m), on
+uniform vec4 u_ShadowParams;     // strength, texel size, taps (1 or 4), on
 uniform vec2 u_ShadowFade;       // distance, fade length
 
-float SunShadow(vec3 position, vec3 normal, float viewDistance) {
+float SunShadow(float viewDistance) {
     if (u_ShadowParams.w < 0.5 || (u_Flags & 8) == 0) return 1.0;
-    vec4 s = u_ShadowMatrix * vec4(position + normal * u_ShadowParams.z, 1.0);
-    vec3 c = s.xyz / s.w;
+    vec3 c = v_ShadowCoord;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    float t = u_ShadowParams.y;
-    float lit = texture(u_ShadowMap, vec3(c.xy + vec2(-0.75, -0.75) * t, c.z));
-    lit += texture(u_ShadowMap, vec3(c.xy + vec2(0.75, -0.75) * t, c.z));
-    lit += texture(u_ShadowMap, vec3(c.xy + vec2(-0.75, 0.75) * t, c.z));
-    lit += texture(u_ShadowMap, vec3(c.xy + vec2(0.75, 0.75) * t, c.z));
-    lit *= 0.25;
+    float lit;
+    if (u_ShadowParams.z < 2.0) {
+        lit = texture(u_ShadowMap, c);
+    } else {
+        float t = u_ShadowParams.y;
+        lit = texture(u_ShadowMap, vec3(c.xy + vec2(-0.75, -0.75) * t, c.z));
+        lit += texture(u_ShadowMap, vec3(c.xy + vec2(0.75, -0.75) * t, c.z));
+        lit += texture(u_ShadowMap, vec3(c.xy + vec2(-0.75, 0.75) * t, c.z));
+        lit += texture(u_ShadowMap, vec3(c.xy + vec2(0.75, 0.75) * t, c.z));
+        lit *= 0.25;
+    }
     float fade = clamp((u_ShadowFade.x - viewDistance) / max(u_ShadowFade.y, 0.001), 0.0, 1.0);
     return mix(1.0, lit, u_ShadowParams.x * fade);
 }
@@ -108,22 +119,21 @@ void main() {
         vec3 n = normalize(v_Normal);
         if (!gl_FrontFacing) n = -n;
         float nDotL = dot(n, u_SunDirection);
-        float shadow = nDotL > 0.0 ? SunShadow(v_WorldPosition, n, viewDistance) : 0.0;
+        float shadow = nDotL > 0.0 ? SunShadow(viewDistance) : 0.0;
         float diffuse = max(nDotL, 0.0) * shadow;
         vec3 ambient = mix(u_AmbientGround, u_AmbientSky, n.y * 0.5 + 0.5);
         vec3 diffuseColor = albedo.rgb * (1.0 - u_Metallic);
         vec3 specularColor = mix(vec3(0.04), albedo.rgb, u_Metallic);
-
-        vec3 h = normalize(u_SunDirection + v);
-        float power = exp2(10.0 * u_Smoothness + 1.0);
-        float specular = pow(max(dot(n, h), 0.0), power) * (power + 8.0) / 25.0 * u_Smoothness;
-        float nDotV = max(dot(n, v), 0.0);
-        float f = 1.0 - nDotV;
-        float fresnel = f * f * f * f * f;
+        float specular = 0.0;
         vec3 reflection = vec3(0.0);
-        if (u_Smoothness > 0.3)
+        // Matte surfaces (most of a low-poly scene) skip the highlights and the sky reflection.
+        if (u_Smoothness > 0.3) {
+            vec3 h = normalize(u_SunDirection + v);
+            specular = pow(max(dot(n, h), 0.0), u_SpecularPower) * (u_SpecularPower + 8.0) / 25.0 * u_Smoothness;
+            float f = 1.0 - max(dot(n, v), 0.0);
+            float fresnel = f * f * f * f * f;
             reflection = SkyGradient(reflect(-v, n)) * mix(specularColor, vec3(1.0), fresnel) * u_Smoothness * u_Smoothness;
-
+        }
         color = diffuseColor * (ambient + u_SunColor * diffuse)
               + specularColor * u_SunColor * specular * diffuse
               + reflection * 0.6

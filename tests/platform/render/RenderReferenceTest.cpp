@@ -56,11 +56,11 @@ TEST_P(RenderReferenceTest, MatchesTheStoredPicture) {
             worst = std::max(worst, d);
             total += d;
         }
-        if (worst > 24) ++differing;
+        if (worst > 16) ++differing;
     }
     const size_t pixels = expected.size() / 4;
-    EXPECT_LT(static_cast<double>(differing) / static_cast<double>(pixels), 0.005) << differing << " pixels differ";
-    EXPECT_LT(total / static_cast<double>(pixels * 3), 1.5);
+    EXPECT_LT(static_cast<double>(differing) / static_cast<double>(pixels), 0.002) << differing << " pixels differ";
+    EXPECT_LT(total / static_cast<double>(pixels * 3), 1.0);
     if (HasFailure()) {
         std::string ignored;
         WritePng(std::string(PODIUM_BINARY_DIR) + "/render_failures/" + c.Picture, m_Pixels, m_FrameWidth, m_FrameHeight, ignored);
