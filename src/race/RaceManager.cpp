@@ -93,6 +93,7 @@ Routine RaceManager::Start_Coroutine() {
     PlayOnce(m_GoClip);
     ShowMessage(ToUpperInvariant(LocalizationManager::GetLocalizedText(k_GoTextId)));
     m_StopwatchRunning = true;
+    m_RaceClockRunning = true;
     RaceStarted.Raise();
     StartRace();
     co_await Seconds{2.0f};
@@ -101,6 +102,7 @@ Routine RaceManager::Start_Coroutine() {
 
 void RaceManager::OnUpdate() {
     if (m_StopwatchRunning) m_StopwatchTime += Time::DeltaTime();
+    if (m_RaceClockRunning) m_RaceClock += Time::DeltaTime();
     UpdatePlayerRacePosition();
 }
 
@@ -151,7 +153,8 @@ void RaceManager::StartRace() {
 }
 
 void RaceManager::OnCarFinishedRace(PositionTracker& car) {
-    if (FinishOrder(car) < 0) m_Finishes.push_back({&car, m_StopwatchTime});
+    // The player's time is the stopwatch's; the others keep the race clock, which runs on.
+    if (FinishOrder(car) < 0) m_Finishes.push_back({&car, car.IsPlayer() ? m_StopwatchTime : m_RaceClock});
     if (car.IsPlayer()) StartRoutine(PlayerFinishedRace_Coroutine());
     HandCarToAI(*car.GetGameObject());
 }

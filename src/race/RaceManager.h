@@ -135,6 +135,8 @@ private:
     int32_t m_PlayerRacePosition = 0;
     float m_StopwatchTime = 0.0f;
     bool m_StopwatchRunning = false;
+    float m_RaceClock = 0.0f;  // like the stopwatch, but it keeps running after the player's finish
+    bool m_RaceClockRunning = false;
     std::vector<Ref<PositionTracker>> m_Cars;
     std::vector<PositionTracker*> m_Sorted;  // scratch for the standings, no allocation per check
     float m_NextCheckTime = 0.0f;

@@ -116,6 +116,7 @@ SimulatedRace RunOne(const std::string& scene, int32_t level, uint64_t seed, con
     }
     World& world = World::Get();
     const double limit = options.MaxRaceSeconds;
+    Ref<RaceManager> found;
     RaceManager* manager = nullptr;
     while (true) {
         // Background loads finish before every frame, so they complete on the same frame in
@@ -123,7 +124,9 @@ SimulatedRace RunOne(const std::string& scene, int32_t level, uint64_t seed, con
         TaskQueue::WaitIdle();
         Input::BeginFrame();
         world.Frame(k_FrameSeconds);
-        manager = FindRace();
+        // Looked up once: a search walks every object of the level.
+        if (!found) found = FindRace();
+        manager = found.Get();
         if (!manager) {
             race.Error = "the level has no race";
             break;
