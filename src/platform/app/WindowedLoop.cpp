@@ -1,5 +1,6 @@
 #include "platform/app/WindowedLoop.h"
 
+#include "platform/app/Input.h"
 #include "platform/app/Window.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -63,6 +64,8 @@ int RunWindow(const AppOptions& options) {
         Window::Close();
         return 1;
     }
+    // The drawable can differ from the size asked for (high-density screens, window managers).
+    Input::SetScreenSize(Window::ScreenSize());
     using Clock = std::chrono::steady_clock;
     World& world = World::Get();
     Clock::time_point last = Clock::now();

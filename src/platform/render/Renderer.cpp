@@ -12,7 +12,6 @@
 #include "platform/render/PostProcessing.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/QualitySettings.h"
-#include "platform/render/RenderPoses.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screenshot.h"
@@ -198,8 +197,6 @@ struct Renderer::Impl {
     std::unordered_map<std::string, gl::Texture> Textures;   // material textures by key (0: failed)
     std::unordered_map<const UiImage*, GpuImage> UiImages;
 
-    std::unordered_map<const GameObject*, Matrix4> Poses;
-    std::vector<InterpolatedPose> PoseList;
     std::vector<DrawItem> Opaque, Transparent, Casters;
     std::vector<EffectVertex> EffectVertices;
     std::vector<EffectVertex> AdditiveVertices;
@@ -213,8 +210,6 @@ struct Renderer::Impl {
     GLuint UiTextureFor(const std::shared_ptr<const UiImage>& image);
     static void Upload(gl::Texture& texture, const UiImage& image, bool mipmaps);
     void CreateShadowTexture(int size);
-    void CollectPoses(float interpolation);
-    Matrix4 WorldMatrix(const GameObject& object) const;
 
     // Calls add(renderer, mesh, model matrix, world centre) for each mesh the camera's mask
     // shows whose bounding sphere is inside `planes`.
@@ -227,7 +222,7 @@ struct Renderer::Impl {
             MeshFilter* filter = object.GetComponent<MeshFilter>();
             const GpuMesh* gpu = filter ? MeshFor(filter->Mesh()) : nullptr;
             if (!gpu) continue;
-            const Matrix4 model = WorldMatrix(object);
+            const Matrix4 model = object.GetTransform().LocalToWorldMatrix();
             const Vector3 center = Vector3(model * Vector4(gpu->Center, 1.0f));
             if (SphereVisible(planes, center, gpu->Radius * MaxScale(model))) add(*renderer, gpu, model, center);
         }
@@ -409,27 +404,6 @@ GLuint Renderer::Impl::UiTextureFor(const std::shared_ptr<const UiImage>& image)
         Upload(gpu.Texture, *image, false);
     }
     return gpu.Texture.Id();
-}
-
-void Renderer::Impl::CollectPoses(float interpolation) {
-    Poses.clear();
-    PoseList.clear();
-    if (RenderPoseSource source = GetRenderPoseSource()) source(interpolation, PoseList);
-    for (const InterpolatedPose& pose : PoseList) {
-        if (!pose.Object) continue;
-        Matrix4 m = glm::translate(Matrix4(1.0f), pose.Position) * glm::mat4_cast(pose.Rotation);
-        Poses[pose.Object] = glm::scale(m, pose.Object->GetTransform().LossyScale());
-    }
-}
-
-Matrix4 Renderer::Impl::WorldMatrix(const GameObject& object) const {
-    if (Poses.empty()) return object.GetTransform().LocalToWorldMatrix();
-    Matrix4 below(1.0f);
-    for (const GameObject* o = &object; o; o = o->Parent()) {
-        if (auto it = Poses.find(o); it != Poses.end()) return it->second * below;
-        below = o->GetTransform().LocalMatrix() * below;
-    }
-    return below;
 }
 
 void Renderer::Impl::SetAtmosphere(ShaderProgram& program, bool fog) {
@@ -886,6 +860,8 @@ bool Renderer::AttachContext(int drawableWidth, int drawableHeight, std::string&
         return false;
     }
     m_Impl->Attached = true;
+    // Scenes loaded from now on may name the generated meshes.
+    Primitives::Register();
     SetDrawableSize(drawableWidth, drawableHeight);
     World::Get().AddSystem(this);
     return true;
@@ -913,8 +889,8 @@ void Renderer::SetRenderScale(float scale) { s_RenderScale = std::clamp(std::isf
 float Renderer::RenderScale() { return s_RenderScale; }
 
 void Renderer::Render(float interpolation) {
-    if (!m_Impl->Attached) return;
-    m_Impl->CollectPoses(interpolation);
+    // Bodies already stand at their poses blended between physics steps: the physics writes them
+    // into the transforms after the frame's late updates.
     RenderFrame();
 }
 

@@ -23,8 +23,9 @@ void PrintTo(const ReferenceCase& c, std::ostream* out) { *out << c.Scene << " -
 const ReferenceCase k_Cases[] = {
     {"Basic.json", 0, 1, "Basic_Low.png"},
     {"Basic.json", 2, 1, "Basic_High.png"},
-    // Cars on a road with kerbs and barriers, from behind and above the nearest one.
-    {"SixCars.json", 1, 2, "SixCars_Medium.png"},
+    // Cars on a road with kerbs and barriers, from behind and above the nearest one, which burns
+    // nitro; a minimap camera in the corner shows the road line and the car markers.
+    {"SixCars.json", 1, 20, "SixCars_Medium.png"},
 };
 
 class RenderReferenceTest : public RenderTest, public ::testing::WithParamInterface<ReferenceCase> {};

@@ -8,9 +8,9 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PostProcessing.h"
 #include "platform/render/Primitives.h"
-#include "platform/render/RenderPoses.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/TextureLibrary.h"
 #include "platform/ui/DrawList.h"
 
 #include <filesystem>
@@ -118,20 +118,41 @@ TEST_F(RendererTest, SunShadowDarkensTheGroundOnlyAtShadowedQualityLevels) {
     EXPECT_NEAR(unshadowed, lit, 6);
 }
 
-TEST_F(RendererTest, MeshIsDrawnAtItsInterpolatedPose) {
+TEST_F(RendererTest, MaterialsTakeTextureTransparencyAndEmission) {
     AddCamera({0, 0, -10}, {0, 0, 0});
-    GameObject& body = AddMesh("primitives/Cube", {0, 0, 0}, Vector3(1.0f), k_Red);
-    static const GameObject* s_Body = nullptr;
-    s_Body = &body;
-    // The body is drawn 3 m to the right of where its transform still is.
-    SetRenderPoseSource([](float, std::vector<InterpolatedPose>& out) {
-        out.push_back({s_Body, {3.0f, 0.0f, 0.0f}, Quaternion(1, 0, 0, 0)});
-    });
+    // A 2x1 texture, green on the left and blue on the right, on an unlit cube facing the camera.
+    auto image = std::make_shared<UiImage>();
+    image->Width = 2;
+    image->Height = 1;
+    image->Rgba = {0, 255, 0, 255, 0, 0, 255, 255};
+    TextureLibrary::Add("test/stripes", image);
+    GameObject& textured = AddMesh("primitives/Cube", {-2, 0, 0}, Vector3(2.0f), {1, 1, 1, 1});
+    textured.GetComponent<MeshRenderer>()->Materials[0].Texture = "test/stripes";
+    // Half-transparent blue over a red cube behind it.
+    AddMesh("primitives/Cube", {2.5f, 0, 3}, Vector3(2.0f), k_Red);
+    GameObject& glass = AddMesh("primitives/Cube", {2.5f, 0, 0}, Vector3(1.5f), {0, 0, 1, 0.5f});
+    glass.GetComponent<MeshRenderer>()->Materials[0].Transparent = true;
+    // A dark lit cube that glows.
+    GameObject& lamp = AddMesh("primitives/Cube", {0, 2.5f, 0}, Vector3(1.0f), {0, 0, 0, 1}, false);
+    lamp.GetComponent<MeshRenderer>()->Materials[0].Emission = {1.0f, 0.8f, 0.0f, 1.0f};
     Render();
-    SetRenderPoseSource(nullptr);
-    const Vector3 moved = Camera::Main()->WorldToScreenPoint({3, 0, 0}, {k_Width, k_Height});
-    EXPECT_GT(Pixel(static_cast<int>(moved.x), static_cast<int>(moved.y)).r, 200);
-    EXPECT_LT(Pixel(160, 90).r, 10);
+    TextureLibrary::Clear();
+    const Vector2 screen{k_Width, k_Height};
+    auto at = [&](const Vector3& world) {
+        const Vector3 p = Camera::Main()->WorldToScreenPoint(world, screen);
+        return Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    const Rgb left = at({-2.5f, 0, -1}), right = at({-1.5f, 0, -1});
+    EXPECT_GT(left.g, 200);
+    EXPECT_LT(left.b, 60);
+    EXPECT_GT(right.b, 200);
+    EXPECT_LT(right.g, 60);
+    const Rgb mixed = at({2.5f, 0, -0.75f});
+    EXPECT_GT(mixed.r, 90);
+    EXPECT_GT(mixed.b, 90);
+    const Rgb glow = at({0, 2.5f, -0.5f});
+    EXPECT_GT(glow.r, 230);
+    EXPECT_GT(glow.g, 180);
 }
 
 TEST_F(RendererTest, LinesAndParticlesAreDrawn) {
