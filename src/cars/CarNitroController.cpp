@@ -38,14 +38,19 @@ void CarNitroController::OnCreate() {
     GameObject* car = GetGameObject();
     m_EngineSound = car->GetComponentInChildren<EngineSound>();
     m_CarController = GetComponent<CarController>();
-    for (WheelCollider* wheel : car->GetComponentsInChildren<WheelCollider>()) m_WheelColliders.emplace_back(wheel);
+    FindWheels();
     CreateEffect();
+}
+
+void CarNitroController::FindWheels() {
+    m_WheelColliders.clear();
+    for (WheelCollider* wheel : GetGameObject()->GetComponentsInChildren<WheelCollider>()) m_WheelColliders.emplace_back(wheel);
 }
 
 void CarNitroController::CreateEffect() {
     MeshRenderer* body = BodyRenderer ? BodyRenderer.Get() : GetGameObject()->GetComponentInChildren<MeshRenderer>();
     if (!body) return;  // nothing to lay the flame over
-    const MeshFilter* bodyFilter = body->GetComponent<MeshFilter>();
+    MeshFilter* bodyFilter = body->GetComponent<MeshFilter>();
     const Transform& bodyTransform = body->GetTransform();
     GameObject* bodyParent = body->GetGameObject()->Parent() ? body->GetGameObject()->Parent() : GetGameObject();
 
@@ -55,7 +60,7 @@ void CarNitroController::CreateEffect() {
     t.LocalRotation = bodyTransform.LocalRotation;
     t.LocalScale = bodyTransform.LocalScale * 1.01f;
     MeshFilter* filter = effectMesh->AddComponent<MeshFilter>();
-    if (bodyFilter) filter->SetMesh(const_cast<MeshFilter*>(bodyFilter)->Mesh(), bodyFilter->MeshKey());
+    if (bodyFilter) filter->SetMesh(bodyFilter->Mesh(), bodyFilter->MeshKey());
     // Never drawn: the enlarged copy only carries the flame.
     effectMesh->AddComponent<MeshRenderer>()->SetEnabled(false);
 
@@ -89,6 +94,8 @@ void CarNitroController::OnFixedUpdate() {
         controller->EngineRpm = controller->MaxEngineRpm - NitroCharge::k_EngineRpmBelowMax;
     }
     if (step.DriveWheels || step.ClearWheelTorque) {
+        // A car whose wheel colliders were made after this component still gets its boost.
+        if (m_WheelColliders.empty()) FindWheels();
         const float torque = step.DriveWheels ? controller->EngineTorque * NitroCharge::k_TorqueFactor : 0.0f;
         for (const Ref<WheelCollider>& wheel : m_WheelColliders)
             if (WheelCollider* w = wheel.Get()) w->MotorTorque = torque;

@@ -53,6 +53,7 @@ public:
 
 private:
     bool Active() const { return m_Charge.Active(); }
+    void FindWheels();
     void CreateEffect();
 
     NitroCharge m_Charge;

@@ -6,6 +6,7 @@
 
 #include "platform/core/SceneFile.h"
 #include "platform/core/Time.h"
+#include "track/Track.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,8 @@
 #pragma once
 // Rings for driving tests: a stadium of two straights joined by half circles.
+#include "ai/CarAITestCar.h"
 #include "platform/core/Math.h"
+#include "track/TrackBuilder.h"
 
 #include <cmath>
 #include <vector>
@@ -25,6 +27,12 @@ inline std::vector<Vector3> StadiumPoints(float straight = 150.0f, float radius 
         points.push_back({radius + radius * std::cos(a), 0.0f, -radius * std::sin(a)});
     }
     return points;
+}
+
+// Flat ground with a track ring on it.
+inline Track* AddGroundAndTrack(Scene& scene, std::vector<Vector3> ring) {
+    AddGround(scene);
+    return BuildTrack(scene, std::move(ring));
 }
 
 } // namespace podium::testing

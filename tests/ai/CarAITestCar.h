@@ -1,6 +1,7 @@
 #pragma once
-// A plain drivable car for tests of the race's per-car components: a box body on four wheel
-// colliders with a car controller, on flat ground, tracked on a ring built in code.
+// A plain drivable car for tests and benchmarks of the race's per-car components: a box body on
+// four wheel colliders with a car controller and a position tracker, and flat ground to drive on.
+// Only engine headers here, so that the benchmarks can use it too.
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -8,12 +9,10 @@
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/WheelCollider.h"
 #include "race/PositionTracker.h"
-#include "track/TrackBuilder.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace podium::testing {
 
@@ -33,12 +32,6 @@ inline GameObject* AddWall(Scene& scene, const Vector3& centre, const Vector3& s
     wall->GetTransform().LocalPosition = centre;
     wall->AddComponent<BoxCollider>()->Size = size;
     return scene.Adopt(std::move(wall));
-}
-
-// Flat ground with a track ring on it.
-inline Track* AddGroundAndTrack(Scene& scene, std::vector<Vector3> ring) {
-    AddGround(scene);
-    return BuildTrack(scene, std::move(ring));
 }
 
 struct TestCarParts {
