@@ -20,6 +20,7 @@
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/EngineSound.h"
+#include "platform/vehicle/PlayerInput.h"
 #include "race/PositionTracker.h"
 #include "race/StartingGrid.h"
 #include "settings/Preferences.h"
@@ -124,6 +125,8 @@ Routine RaceManager::SpawnCar_Coroutine(int32_t idx, Vector3 pos, Vector3 fwd, b
         if (controller) {
             controller->SteeringSensitivity = Preferences::SteeringSensitivity();
             CarController::SetPlayerVehicle(controller);
+            // Keyboard and gamepad; the on-screen controls feed the same controller.
+            if (!PlayerOnAutopilot && !car->GetComponent<PlayerInput>()) car->AddComponent<PlayerInput>();
         }
         m_PlayerCar = tracker;
         if (tracker) {
