@@ -31,7 +31,8 @@ public:
     static inline Event<PositionTracker&> CarFinishedRace;
 
     static constexpr int32_t k_WrongWayTextId = 140029;
-    // Backward segment changes in a row before the warning shows.
+    // The warning shows at the first backward segment change beyond this many since the last
+    // forward one (the count starts at -1, so a car that never went forward needs one more).
     static constexpr int32_t k_WrongWaySegmentLimit = 3;
 
     template <class V> void VisitFields(V&) {}
