@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace podium {
 namespace {
@@ -66,6 +68,50 @@ TEST_F(CarAIOnCircuit, OpponentCompletesALapAtASensibleSpeed) {
     EXPECT_GT(averageKph, 60.0f) << lapSeconds << " s for " << track->Length() << " m";
     EXPECT_LT(maxLateral, track->MaxWidth() * 0.5f + 1.0f) << "ran off the road";
     EXPECT_LE(respawns, 1) << "needed putting back on the road";
+}
+
+TEST_F(CarAIOnCircuit, SixCarsFromAGridAllLapInTraffic) {
+    std::string error;
+    ASSERT_TRUE(SceneFile::Prepare("levels/circuit1.json", error)) << error;
+    Track* track = LoadCircuit();
+    ASSERT_NE(track, nullptr);
+    // Two abreast, 8 m between rows, behind waypoint 0; spawned a frame apart as the grid does,
+    // so that each driver sees the cars placed before it.
+    std::vector<TestCarParts> cars;
+    const int32_t n = track->WaypointCount();
+    const float spacing = track->AvgDistanceBetweenWaypoints();
+    for (int i = 0; i < 6; ++i) {
+        const int32_t row = i / 2;
+        const TrackSegment seg = track->GetSegment(n - 1 - static_cast<int32_t>(std::ceil(8.0f * (row + 1) / spacing)));
+        const Vector3 place = seg.Start + seg.Right * (i % 2 == 0 ? -2.5f : 2.5f);
+        cars.push_back(AddTestCar(*m_Scene, place, seg.Forward, [i](GameObject& c) {
+            CarAI* ai = c.AddComponent<CarAI>();
+            ai->SetActive(true);
+            ai->SetAggressivityModifier(0.8f + 0.1f * static_cast<float>(i % 5));
+            c.AddComponent<CarRespawnController>();
+        }, "Car " + std::to_string(i)));
+        Frames(1);
+    }
+    Frames(1);
+    std::vector<int32_t> start;
+    for (const TestCarParts& car : cars) start.push_back(car.Tracker->CurrentSegmentIdx());
+    std::vector<float> lapTime(cars.size(), -1.0f);
+    const float t0 = Time::GameTime();
+    size_t done = 0;
+    while (done < cars.size() && Time::GameTime() - t0 < 300.0f) {
+        Frames(1);
+        for (size_t i = 0; i < cars.size(); ++i)
+            if (lapTime[i] < 0.0f && cars[i].Tracker->CurrentSegmentIdx() >= start[i] + n) {
+                lapTime[i] = Time::GameTime() - t0;
+                ++done;
+            }
+    }
+    for (size_t i = 0; i < cars.size(); ++i) {
+        EXPECT_GT(lapTime[i], 0.0f) << "car " << i << " never completed a lap";
+        const int32_t respawns = cars[i].Car->GetComponent<CarRespawnController>()->RespawnCount();
+        EXPECT_LE(respawns, 2) << "car " << i;
+        if (lapTime[i] > 0.0f) EXPECT_LT(lapTime[i], 150.0f) << "car " << i << " crawled";
+    }
 }
 
 } // namespace
