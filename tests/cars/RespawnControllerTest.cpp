@@ -106,6 +106,27 @@ TEST_F(CarRespawn, OpponentThatBacksUpTwiceWithinTenSecondsIsRespawned) {
     EXPECT_EQ(RespawnOf(player)->RespawnCount(), 0) << "the player's car is never respawned for reversing";
 }
 
+TEST_F(CarRespawn, OpponentWedgedAgainstSceneryBeyondTheRoadIsRespawned) {
+    Scene& scene = SetUpStadium();
+    // 8 m right of the first straight's centre line: beyond the 12 m road's edge, within bounds.
+    TestCarParts opponent = AddCar(scene, {8, 0, 52}, true);
+    TestCarParts player = AddCar(scene, {-8, 0, 52}, false);
+    opponent.Controller->CanControl = player.Controller->CanControl = false;
+    Frames(2);
+    Collision scenery;
+    scenery.OtherHasBody = false;
+    Collision otherCar;
+    otherCar.OtherHasBody = true;
+    // An opening hit, five more, a car in between (keeps the series, does not count), the sixth.
+    for (int hit = 0; hit < 6; ++hit) RespawnOf(opponent)->OnCollision(scenery);
+    RespawnOf(opponent)->OnCollision(otherCar);
+    EXPECT_FALSE(RespawnOf(opponent)->IsRespawning());
+    RespawnOf(opponent)->OnCollision(scenery);
+    EXPECT_TRUE(RespawnOf(opponent)->IsRespawning());
+    for (int hit = 0; hit < 10; ++hit) RespawnOf(player)->OnCollision(scenery);
+    EXPECT_FALSE(RespawnOf(player)->IsRespawning()) << "the player's car is never respawned for collisions";
+}
+
 TEST_F(CarRespawn, DisablingStopsTheWatch) {
     Scene& scene = SetUpStadium();
     TestCarParts car = AddCar(scene, {0, 0, 52}, false);
