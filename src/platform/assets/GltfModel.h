@@ -26,6 +26,9 @@ struct ModelMesh {
 };
 
 struct ModelNode {
+    ModelNode() = default;
+    explicit ModelNode(std::string name) : Name(std::move(name)) {}
+
     std::string Name;
     Vector3 Position{0.0f};
     Quaternion Rotation{1.0f, 0.0f, 0.0f, 0.0f};

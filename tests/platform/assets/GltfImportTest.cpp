@@ -35,7 +35,7 @@ Model SampleModel() {
     model.Materials.push_back({"Glass", {0.2f, 0.3f, 0.4f, 0.5f}, {0, 0, 0, 1}, 0.0f, 0.9f});
     model.Meshes.push_back({"Body", Triangles(2), {0, 1}});
     model.Meshes.push_back({"Wheel", Triangles(1), {-1}});
-    const int root = model.AddNode({"Car"});
+    const int root = model.AddNode(ModelNode("Car"));
     ModelNode body{"Body"};
     body.Mesh = 0;
     model.AddNode(body, root);

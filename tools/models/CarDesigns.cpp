@@ -1,0 +1,247 @@
+#include "models/CarDesigns.h"
+
+#include "models/CarMesh.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/SceneFile.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/CarModel.h"
+#include "platform/vehicle/WheelCollider.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace podium::models {
+
+namespace {
+
+enum MaterialSlot { k_Paint, k_Glass, k_Trim, k_Headlight, k_Taillight, k_Tyre, k_Hub, k_Stripe, k_SlotCount };
+
+constexpr float k_SuspensionTravel = 0.1f;   // m, what the vehicle set-up leaves every wheel with
+constexpr float k_Gravity = 9.81f;
+constexpr float k_DampingRatio = 0.45f;
+
+// Designated fields follow the order of their declaration.
+std::vector<CarDesign> MakeDesigns() {
+    return {
+        {.Name = "Hatch", .Length = 3.9f, .Width = 1.72f, .BodyHeight = 0.66f, .CabinHeight = 0.56f,
+         .CabinFront = 0.36f, .CabinRear = 0.92f, .TailDrop = 0.02f, .WheelRadius = 0.31f, .Wheelbase = 2.45f,
+         .Paint = {0.85f, 0.12f, 0.1f, 1.0f}, .MaxSpeed = 160.0f, .EngineTorque = 320.0f, .BrakeTorque = 3200.0f,
+         .Mass = 1050.0f, .FrontWheelDrive = true, .RearWheelDrive = false},
+        {.Name = "Sedan", .Length = 4.75f, .Width = 1.84f, .BodyHeight = 0.64f, .CabinHeight = 0.5f,
+         .CabinFront = 0.36f, .CabinRear = 0.74f, .WheelRadius = 0.33f, .Wheelbase = 2.85f,
+         .Paint = {0.12f, 0.3f, 0.75f, 1.0f}, .MaxSpeed = 190.0f, .EngineTorque = 420.0f, .BrakeTorque = 4500.0f,
+         .Mass = 1400.0f},
+        {.Name = "Coupe", .Length = 4.4f, .Width = 1.86f, .BodyHeight = 0.56f, .CabinHeight = 0.44f,
+         .CabinFront = 0.4f, .CabinRear = 0.78f, .NoseDrop = 0.16f, .WheelRadius = 0.33f, .Wheelbase = 2.65f,
+         .Paint = {0.95f, 0.75f, 0.1f, 1.0f}, .Stripe = {0.1f, 0.1f, 0.1f, 1.0f}, .Stripes = true,
+         .MaxSpeed = 220.0f, .EngineTorque = 500.0f, .BrakeTorque = 6000.0f, .Mass = 1300.0f},
+        {.Name = "Muscle", .Length = 4.8f, .Width = 1.95f, .BodyHeight = 0.64f, .CabinHeight = 0.46f,
+         .CabinFront = 0.44f, .CabinRear = 0.78f, .NoseDrop = 0.08f, .WheelRadius = 0.35f, .Wheelbase = 2.8f,
+         .Paint = {0.1f, 0.45f, 0.2f, 1.0f}, .Stripe = {0.95f, 0.95f, 0.9f, 1.0f}, .Stripes = true,
+         .MaxSpeed = 240.0f, .EngineTorque = 650.0f, .BrakeTorque = 7000.0f, .Mass = 1550.0f},
+        {.Name = "Roadster", .Length = 4.1f, .Width = 1.78f, .BodyHeight = 0.52f, .Ground = 0.14f,
+         .CabinHeight = 0.3f, .CabinFront = 0.45f, .CabinRear = 0.66f, .CabinInset = 0.22f, .NoseDrop = 0.14f,
+         .WheelRadius = 0.31f, .Wheelbase = 2.45f, .Paint = {0.95f, 0.95f, 0.95f, 1.0f},
+         .Stripe = {0.85f, 0.25f, 0.05f, 1.0f}, .Stripes = true, .MaxSpeed = 260.0f, .EngineTorque = 560.0f,
+         .BrakeTorque = 8000.0f, .Mass = 1150.0f},
+        {.Name = "Super", .Length = 4.6f, .Width = 2.0f, .BodyHeight = 0.5f, .Ground = 0.12f, .CabinHeight = 0.38f,
+         .CabinFront = 0.3f, .CabinRear = 0.62f, .NoseDrop = 0.22f, .TailDrop = 0.04f, .WheelRadius = 0.35f,
+         .WheelWidth = 0.3f, .Wheelbase = 2.7f, .Spoiler = true, .Paint = {0.45f, 0.1f, 0.6f, 1.0f},
+         .MaxSpeed = 300.0f, .EngineTorque = 850.0f, .BrakeTorque = 11000.0f, .Mass = 1450.0f,
+         .FrontWheelDrive = true},
+        {.Name = "Rally", .Length = 4.2f, .Width = 1.8f, .BodyHeight = 0.64f, .Ground = 0.24f, .CabinHeight = 0.52f,
+         .CabinFront = 0.36f, .CabinRear = 0.86f, .TailDrop = 0.04f, .WheelRadius = 0.34f, .Wheelbase = 2.55f,
+         .Spoiler = true, .Paint = {0.1f, 0.55f, 0.85f, 1.0f}, .Stripe = {0.95f, 0.8f, 0.1f, 1.0f}, .Stripes = true,
+         .MaxSpeed = 210.0f, .EngineTorque = 480.0f, .BrakeTorque = 5500.0f, .Mass = 1250.0f,
+         .FrontWheelDrive = true},
+        {.Name = "GT", .Length = 4.7f, .Width = 1.94f, .BodyHeight = 0.54f, .Ground = 0.13f, .CabinHeight = 0.42f,
+         .CabinFront = 0.42f, .CabinRear = 0.74f, .NoseDrop = 0.18f, .WheelRadius = 0.35f, .WheelWidth = 0.28f,
+         .Wheelbase = 2.75f, .Spoiler = true, .Paint = {0.12f, 0.12f, 0.14f, 1.0f},
+         .Stripe = {0.85f, 0.1f, 0.1f, 1.0f}, .Stripes = true, .MaxSpeed = 280.0f, .EngineTorque = 720.0f,
+         .BrakeTorque = 9500.0f, .Mass = 1500.0f},
+    };
+}
+
+std::vector<ModelMaterial> Materials(const CarDesign& d) {
+    std::vector<ModelMaterial> m(k_SlotCount);
+    m[k_Paint] = {"Paint", d.Paint, {0, 0, 0, 1}, 0.3f, 0.75f};
+    m[k_Glass] = {"Glass", {0.16f, 0.2f, 0.26f, 1.0f}, {0, 0, 0, 1}, 0.0f, 0.9f};
+    m[k_Trim] = {"Trim", {0.09f, 0.09f, 0.1f, 1.0f}, {0, 0, 0, 1}, 0.0f, 0.3f};
+    m[k_Headlight] = {"Headlight", {1.0f, 0.97f, 0.85f, 1.0f}, {1.0f, 0.95f, 0.8f, 1.0f}, 0.0f, 0.8f};
+    m[k_Taillight] = {"Taillight", {0.75f, 0.05f, 0.05f, 1.0f}, {0.8f, 0.05f, 0.05f, 1.0f}, 0.0f, 0.8f};
+    m[k_Tyre] = {"Tyre", {0.07f, 0.07f, 0.07f, 1.0f}, {0, 0, 0, 1}, 0.0f, 0.1f};
+    m[k_Hub] = {"Hub", {0.72f, 0.74f, 0.76f, 1.0f}, {0, 0, 0, 1}, 0.8f, 0.6f};
+    m[k_Stripe] = {"Stripe", d.Stripe, {0, 0, 0, 1}, 0.3f, 0.75f};
+    return m;
+}
+
+ModelMesh BodyMesh(const CarDesign& d) {
+    MeshBuilder b;
+    const float front = d.Length * 0.5f, rear = -d.Length * 0.5f;
+    const float sill = d.Ground, shoulder = d.Ground + d.BodyHeight;
+    const float halfWidth = d.Width * 0.5f;
+    const float bumper = sill + 0.16f;
+    const float noseTop = shoulder - d.NoseDrop;
+    const float bonnetEnd = front - d.CabinFront * d.Length;   // windscreen base
+    const float deckEnd = front - d.CabinRear * d.Length;      // rear window base
+
+    b.BeginSubMesh(k_Paint);
+    b.ExtrudeProfile({{rear + 0.12f, sill},
+                      {front - 0.18f, sill},
+                      {front, bumper},
+                      {front - 0.04f, noseTop},
+                      {bonnetEnd, shoulder},
+                      {deckEnd - 0.05f, shoulder},
+                      {rear + 0.02f, shoulder - d.TailDrop},
+                      {rear, bumper}},
+                     -halfWidth, halfWidth);
+    const float cabinHalf = halfWidth - d.CabinInset;
+    const float roof = shoulder + d.CabinHeight;
+    const float roofFront = bonnetEnd - d.CabinHeight * 1.35f;
+    const float roofRear = deckEnd + d.CabinHeight * 0.7f;
+    b.Box({0.0f, roof + 0.02f, (roofFront + roofRear) * 0.5f}, {cabinHalf * 2.0f + 0.02f, 0.04f, roofFront - roofRear + 0.04f});
+    if (d.Spoiler) {
+        const float wingZ = rear + 0.2f;
+        const float wingY = shoulder - d.TailDrop + 0.22f;
+        b.Box({0.0f, wingY, wingZ}, {d.Width - 0.1f, 0.04f, 0.32f});
+    }
+
+    b.BeginSubMesh(k_Glass);
+    b.ExtrudeProfile({{deckEnd, shoulder}, {bonnetEnd, shoulder}, {roofFront, roof}, {roofRear, roof}}, -cabinHalf, cabinHalf);
+
+    b.BeginSubMesh(k_Trim);
+    b.Box({0.0f, sill + 0.07f, front - 0.08f}, {d.Width + 0.02f, 0.14f, 0.2f});
+    b.Box({0.0f, sill + 0.07f, rear + 0.08f}, {d.Width + 0.02f, 0.14f, 0.2f});
+    b.Box({0.0f, sill + 0.03f, 0.0f}, {d.Width + 0.01f, 0.06f, d.Length - 0.6f});
+    if (d.Spoiler)
+        for (float x : {-0.55f, 0.55f}) b.Box({x, shoulder - d.TailDrop + 0.1f, rear + 0.22f}, {0.06f, 0.22f, 0.1f});
+
+    const float lampY = (bumper + noseTop) * 0.5f + 0.02f;
+    b.BeginSubMesh(k_Headlight);
+    for (float side : {-1.0f, 1.0f}) b.Box({side * (halfWidth - 0.3f), lampY, front - 0.035f}, {0.36f, 0.1f, 0.08f});
+    b.BeginSubMesh(k_Taillight);
+    const float tailY = (bumper + shoulder - d.TailDrop) * 0.5f;
+    for (float side : {-1.0f, 1.0f}) b.Box({side * (halfWidth - 0.28f), tailY, rear + 0.02f}, {0.34f, 0.09f, 0.06f});
+
+    if (d.Stripes) {
+        b.BeginSubMesh(k_Stripe);
+        for (float x : {-0.18f, 0.18f}) {
+            b.Box({x, shoulder + 0.004f, (bonnetEnd + deckEnd) * 0.5f}, {0.16f, 0.012f, bonnetEnd - deckEnd});
+            b.Box({x, roof + 0.045f, (roofFront + roofRear) * 0.5f}, {0.16f, 0.012f, roofFront - roofRear});
+        }
+    }
+    ModelMesh mesh{"Body", b.Finish(), {}};
+    mesh.Materials = b.Materials();
+    return mesh;
+}
+
+ModelMesh WheelMesh(const CarDesign& d) {
+    MeshBuilder b;
+    b.BeginSubMesh(k_Tyre);
+    b.Cylinder({0, 0, 0}, d.WheelRadius, d.WheelWidth, 14);
+    b.BeginSubMesh(k_Hub);
+    b.Cylinder({0, 0, 0}, d.WheelRadius * 0.58f, d.WheelWidth + 0.02f, 7);
+    ModelMesh mesh{"Wheel", b.Finish(), {}};
+    mesh.Materials = b.Materials();
+    return mesh;
+}
+
+Vector3 WheelCentre(const CarDesign& d, int index) {
+    const bool left = index % 2 == 0;
+    const bool frontWheel = index < 2;
+    const float x = d.Width * 0.5f - d.TrackInset - d.WheelWidth * 0.5f;
+    return {left ? -x : x, d.WheelRadius, frontWheel ? d.Wheelbase * 0.5f : -d.Wheelbase * 0.5f};
+}
+
+// Six significant decimals: the file reads as the numbers were meant, not as floats print.
+void RoundNumbers(nlohmann::json& j) {
+    if (j.is_number_float()) {
+        j = std::round(j.get<double>() * 1e6) / 1e6;
+    } else if (j.is_structured()) {
+        for (auto& child : j) RoundNumbers(child);
+    }
+}
+
+} // namespace
+
+const std::vector<CarDesign>& CarDesigns() {
+    static const std::vector<CarDesign> designs = MakeDesigns();
+    return designs;
+}
+
+Model BuildCarModel(const CarDesign& design) {
+    Model model;
+    model.Materials = Materials(design);
+    model.Meshes.push_back(BodyMesh(design));
+    model.Meshes.push_back(WheelMesh(design));
+    const int root = model.AddNode(ModelNode(design.Name));
+    ModelNode body{std::string(car_model::k_Body)};
+    body.Mesh = 0;
+    model.AddNode(body, root);
+    for (int i = 0; i < 4; ++i) {
+        ModelNode wheel{std::string(car_model::k_Wheels[static_cast<size_t>(i)])};
+        wheel.Position = WheelCentre(design, i);
+        wheel.Mesh = 1;
+        model.AddNode(wheel, root);
+    }
+    ModelNode com{std::string(car_model::k_CentreOfMass)};
+    com.Position = {0.0f, -0.5f, 0.0f};
+    model.AddNode(com, root);
+    return model;
+}
+
+std::string BuildCarPrefab(const CarDesign& d, const Model& model, const std::string& modelKey) {
+    GameObject root(d.Name);
+    auto* body = root.AddComponent<Rigidbody>();
+    body->Mass = d.Mass;
+    body->AngularDrag = 0.05f;
+    body->CenterOfMass = model.Nodes[static_cast<size_t>(model.FindNode(std::string(car_model::k_CentreOfMass)))].Position;
+    auto* hull = root.AddComponent<MeshCollider>();
+    hull->Convex = true;
+    hull->Friction = 0.2f;
+    hull->SetMesh(nullptr, modelKey + "#" + std::string(car_model::k_Body));
+    auto* car = root.AddComponent<CarController>();
+    car->MaxSpeed = d.MaxSpeed;
+    car->EngineTorque = d.EngineTorque;
+    car->BrakeTorque = d.BrakeTorque;
+    car->FrontWheelDrive = d.FrontWheelDrive;
+    car->RearWheelDrive = d.RearWheelDrive;
+
+    // Stand-ins for the model's wheels, so that the controller's references write as paths.
+    Ref<GameObject>* slots[] = {&car->FrontLeftWheel, &car->FrontRightWheel, &car->RearLeftWheel, &car->RearRightWheel};
+    auto colliders = std::make_unique<GameObject>(std::string(car_model::k_WheelColliders));
+    const float spring = d.Mass * k_Gravity / (4.0f * k_SuspensionTravel * 0.5f);
+    const float damper = k_DampingRatio * 2.0f * std::sqrt(spring * d.Mass * 0.25f);
+    for (int i = 0; i < 4; ++i) {
+        const std::string name(car_model::k_Wheels[static_cast<size_t>(i)]);
+        *slots[i] = root.AdoptChild(std::make_unique<GameObject>(name));
+        auto mount = std::make_unique<GameObject>(name);
+        mount->GetTransform().LocalPosition = WheelCentre(d, i) + math::k_Up * (k_SuspensionTravel * 0.5f);
+        auto* wheel = mount->AddComponent<WheelCollider>();
+        wheel->Radius = d.WheelRadius;
+        wheel->SuspensionDistance = k_SuspensionTravel;
+        wheel->ForceAppPointDistance = 0.1f;
+        wheel->SuspensionSpring = spring;
+        wheel->SuspensionDamper = damper;
+        wheel->Steers = i < 2;
+        wheel->Drives = i < 2 ? d.FrontWheelDrive : d.RearWheelDrive;
+        colliders->AdoptChild(std::move(mount));
+    }
+    root.AdoptChild(std::move(colliders));
+
+    nlohmann::json doc = nlohmann::json::parse(SceneFile::Write({&root}));
+    nlohmann::json& object = doc["objects"][0];
+    object["prefab"] = modelKey;
+    // The model brings its own nodes; the prefab adds only the wheel colliders.
+    nlohmann::json children = nlohmann::json::array();
+    for (const nlohmann::json& child : object["children"])
+        if (child.value("name", "") == car_model::k_WheelColliders) children.push_back(child);
+    object["children"] = children;
+    RoundNumbers(doc);
+    return doc.dump(1) + "\n";
+}
+
+} // namespace podium::models

@@ -1,0 +1,49 @@
+#pragma once
+// The game's cars as a handful of numbers each: proportions, wheels, colours and the tuning their
+// prefab starts from. The catalogue sets the final speed, torque and brakes per car; these make
+// every model drive sensibly on its own.
+#include "platform/assets/GltfModel.h"
+
+#include <string>
+#include <vector>
+
+namespace podium::models {
+
+struct CarDesign {
+    std::string Name;
+    float Length = 4.2f;          // m, bumper to bumper
+    float Width = 1.8f;
+    float BodyHeight = 0.62f;     // m from the sill to the shoulder line
+    float Ground = 0.18f;         // clearance under the sill
+    float CabinHeight = 0.48f;
+    float CabinFront = 0.35f;     // windscreen base as a fraction of the length from the front
+    float CabinRear = 0.8f;       // rear window base
+    float CabinInset = 0.16f;     // m each side between body and cabin
+    float NoseDrop = 0.2f;        // m the bonnet falls towards the front bumper
+    float TailDrop = 0.08f;
+    float WheelRadius = 0.33f;
+    float WheelWidth = 0.24f;
+    float Wheelbase = 2.6f;
+    float TrackInset = -0.03f;    // m from the body side in to the wheel's outer face (negative: it stands out)
+    bool Spoiler = false;
+    Color Paint{0.8f, 0.1f, 0.1f, 1.0f};
+    Color Stripe{1.0f, 1.0f, 1.0f, 1.0f};
+    bool Stripes = false;
+    // Starting tuning (the catalogue may change it).
+    float MaxSpeed = 200.0f;      // km/h
+    float EngineTorque = 420.0f;  // N·m
+    float BrakeTorque = 4500.0f;  // N·m
+    float Mass = 1250.0f;         // kg
+    bool FrontWheelDrive = false;
+    bool RearWheelDrive = true;
+};
+
+const std::vector<CarDesign>& CarDesigns();
+
+// The model: a root named after the car with "Body", the four wheels and "COM".
+Model BuildCarModel(const CarDesign& design);
+
+// The prefab text for the model at `modelKey`.
+std::string BuildCarPrefab(const CarDesign& design, const Model& model, const std::string& modelKey);
+
+} // namespace podium::models
