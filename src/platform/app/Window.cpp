@@ -278,6 +278,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
         Close();
         return false;
     }
+    Renderer::Get().SetPresentToWindow(!options.Offscreen);
     Input::SetScreenSize({static_cast<float>(drawableWidth), static_cast<float>(drawableHeight)});
     return true;
 }

@@ -67,16 +67,27 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world, Vector2 screenSize) con
 }
 
 std::vector<Camera*> Camera::AllCameras() {
-    std::vector<Camera*> cameras = RenderRegistry::Get().Cameras.Items();
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->Depth < b->Depth; });
+    std::vector<Camera*> cameras;
+    AllCameras(cameras);
     return cameras;
 }
 
+void Camera::AllCameras(std::vector<Camera*>& out) {
+    const std::vector<Camera*>& items = RenderRegistry::Get().Cameras.Items();
+    out.assign(items.begin(), items.end());
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->Depth < b->Depth; });
+}
+
 Camera* Camera::Main() {
-    const std::vector<Camera*> cameras = AllCameras();
-    for (Camera* camera : cameras)
-        if (camera->Viewport.z >= 0.999f && camera->Viewport.w >= 0.999f) return camera;
-    return cameras.empty() ? nullptr : cameras.front();
+    // The first in draw order (depth, then enable order) that covers the screen, else the first.
+    Camera* fullScreen = nullptr;
+    Camera* first = nullptr;
+    for (Camera* camera : RenderRegistry::Get().Cameras.Items()) {
+        if (!first || camera->Depth < first->Depth) first = camera;
+        const bool covers = camera->Viewport.z >= 0.999f && camera->Viewport.w >= 0.999f;
+        if (covers && (!fullScreen || camera->Depth < fullScreen->Depth)) fullScreen = camera;
+    }
+    return fullScreen ? fullScreen : first;
 }
 
 } // namespace podium

@@ -69,6 +69,7 @@ public:
 
     // Active cameras in draw order (depth, then the order they were enabled).
     static std::vector<Camera*> AllCameras();
+    static void AllCameras(std::vector<Camera*>& out);   // reuses `out`'s storage
     // The first camera drawn over the whole screen, else the first one; null with no camera.
     static Camera* Main();
 };

@@ -23,12 +23,16 @@ Vector3 LineRenderer::GetPosition(int index) const {
 }
 
 std::vector<Vector3> LineRenderer::WorldPositions() const {
-    if (UseWorldSpace) return Positions;
-    const Matrix4 toWorld = GetTransform().LocalToWorldMatrix();
     std::vector<Vector3> out;
-    out.reserve(Positions.size());
-    for (const Vector3& p : Positions) out.push_back(Vector3(toWorld * Vector4(p, 1.0f)));
+    WorldPositions(out);
     return out;
+}
+
+void LineRenderer::WorldPositions(std::vector<Vector3>& out) const {
+    out.assign(Positions.begin(), Positions.end());
+    if (UseWorldSpace) return;
+    const Matrix4 toWorld = GetTransform().LocalToWorldMatrix();
+    for (Vector3& p : out) p = Vector3(toWorld * Vector4(p, 1.0f));
 }
 
 } // namespace podium

@@ -39,6 +39,7 @@ public:
     Vector3 GetPosition(int index) const;
     // The points in world space.
     std::vector<Vector3> WorldPositions() const;
+    void WorldPositions(std::vector<Vector3>& out) const;   // reuses `out`'s storage
 };
 
 } // namespace podium

@@ -10,7 +10,7 @@ namespace {
 // multisampling and a finer, longer shadow.
 const std::array<QualityLevel, 3> k_Levels = {{
     {"Low", false, 1024, 0.0f, 1, 0, 500.0f, 0.5f},
-    {"Medium", true, 1536, 50.0f, 1, 0, 800.0f, 1.0f},
+    {"Medium", true, 1024, 50.0f, 1, 0, 800.0f, 1.0f},
     {"High", true, 2048, 90.0f, 4, 4, 1200.0f, 1.0f},
 }};
 int s_Level = QualitySettings::k_DefaultLevel;

@@ -35,7 +35,8 @@ namespace {
 float s_RenderScale = 1.0f;
 
 Vector3 Linear(const Color& c) {
-    return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f), std::pow(std::max(c.b, 0.0f), 2.2f)};
+    const float r = std::max(c.r, 0.0f), g = std::max(c.g, 0.0f), b = std::max(c.b, 0.0f);
+    return {r * r, g * g, b * b};
 }
 Vector4 Encoded(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -192,6 +193,10 @@ struct Renderer::Impl {
     int ShadowResolution = 0;
 
     RenderTarget Scene, Frame, BloomA, BloomB;
+    // Where the cameras draw: Scene, or Frame itself when nothing happens between the two (full
+    // render scale, no multisampling, no post-processing), which saves a full-screen copy.
+    RenderTarget* SceneTarget = &Scene;
+    bool PresentToWindow = true;
 
     std::unordered_map<const MeshData*, GpuMesh> Meshes;
     std::unordered_map<std::string, gl::Texture> Textures;   // material textures by key (0: failed)
@@ -201,6 +206,8 @@ struct Renderer::Impl {
     std::vector<EffectVertex> EffectVertices;
     std::vector<EffectVertex> AdditiveVertices;
     std::vector<MeshVertex> UploadVertices;
+    std::vector<Vector3> LinePoints;
+    std::vector<Camera*> CameraList;
     UiDrawList UiList;
 
     bool Build(std::string& error);
@@ -233,7 +240,7 @@ struct Renderer::Impl {
     void DrawItems(const std::vector<DrawItem>& items, bool transparent);
     void DrawEffects(const Camera& camera, const Matrix4& viewProjection, const Vector3& eye, bool fog);
     void SetAtmosphere(ShaderProgram& program, bool fog);
-    void CompositeToFrame();
+    void CompositeToFrame(PostProcessing* post);
     void DrawUi();
 };
 
@@ -557,7 +564,8 @@ void Renderer::Impl::DrawEffects(const Camera& camera, const Matrix4& viewProjec
 
     for (LineRenderer* line : RenderRegistry::Get().Lines.Items()) {
         if (!camera.SeesLayer(line->GetGameObject()->Layer)) continue;
-        std::vector<Vector3> points = line->WorldPositions();
+        std::vector<Vector3>& points = LinePoints;
+        line->WorldPositions(points);
         if (line->Loop && points.size() > 2) points.push_back(points.front());
         if (points.size() < 2) continue;
         const float half = 0.5f * line->Width * line->WidthMultiplier;
@@ -646,7 +654,7 @@ void Renderer::Impl::RenderCamera(Camera& camera, Vector2 sceneSize) {
     const bool shadows = quality.Shadows && sun && sun->Shadows && camera.Shadows && !camera.Orthographic &&
                          RenderShadowMap(camera, aspect, sunDirection, shadowMatrix, texelWorld);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, Scene.DrawFbo());
+    glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget->DrawFbo());
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
@@ -729,10 +737,7 @@ void Renderer::Impl::RenderCamera(Camera& camera, Vector2 sceneSize) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void Renderer::Impl::CompositeToFrame() {
-    Camera* main = Camera::Main();
-    PostProcessing* post = main ? main->GetGameObject()->GetComponent<PostProcessing>() : nullptr;
-    if (post && !post->IsActiveAndEnabled()) post = nullptr;
+void Renderer::Impl::CompositeToFrame(PostProcessing* post) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -881,6 +886,8 @@ void Renderer::SetDrawableSize(int width, int height) {
 
 bool Renderer::HasContext() const { return m_Impl->Attached; }
 
+void Renderer::SetPresentToWindow(bool present) { m_Impl->PresentToWindow = present; }
+
 Vector2 Renderer::DrawableSize() const {
     return {static_cast<float>(m_Impl->DrawableWidth), static_cast<float>(m_Impl->DrawableHeight)};
 }
@@ -903,8 +910,21 @@ void Renderer::RenderFrame() {
     const int width = r.DrawableWidth, height = r.DrawableHeight;
     const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * s_RenderScale)));
     const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * s_RenderScale)));
-    if (!r.Scene.Ensure(sceneWidth, sceneHeight, true, std::clamp(quality.MsaaSamples, 0, 8)) ||
-        !r.Frame.Ensure(width, height, false, 0)) {
+    Camera* main = Camera::Main();
+    PostProcessing* post = main ? main->GetGameObject()->GetComponent<PostProcessing>() : nullptr;
+    if (post && !post->IsActiveAndEnabled()) post = nullptr;
+    const int samples = std::clamp(quality.MsaaSamples, 0, 8);
+    const bool direct = sceneWidth == width && sceneHeight == height && samples == 0 && !post;
+    bool ok = true;
+    if (direct) {
+        r.Scene.Release();
+        ok = r.Frame.Ensure(width, height, true, 0);
+        r.SceneTarget = &r.Frame;
+    } else {
+        ok = r.Scene.Ensure(sceneWidth, sceneHeight, true, samples) && r.Frame.Ensure(width, height, false, 0);
+        r.SceneTarget = &r.Scene;
+    }
+    if (!ok) {
         Log::Error("cannot create the render targets");
         return;
     }
@@ -914,21 +934,26 @@ void Renderer::RenderFrame() {
         r.ShadowResolution = 0;
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, r.Scene.DrawFbo());
+    glBindFramebuffer(GL_FRAMEBUFFER, r.SceneTarget->DrawFbo());
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, sceneWidth, sceneHeight);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const Vector2 sceneSize{static_cast<float>(sceneWidth), static_cast<float>(sceneHeight)};
-    for (Camera* camera : Camera::AllCameras()) r.RenderCamera(*camera, sceneSize);
-    r.Scene.Resolve();
-    r.CompositeToFrame();
+    Camera::AllCameras(r.CameraList);
+    for (Camera* camera : r.CameraList) r.RenderCamera(*camera, sceneSize);
+    if (!direct) {
+        r.Scene.Resolve();
+        r.CompositeToFrame(post);
+    }
     r.DrawUi();
 
-    // Present: the kept frame to the window's own framebuffer.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.Frame.Fbo.Id());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Present: the kept frame to the window's own framebuffer (an offscreen window shows nothing).
+    if (r.PresentToWindow) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.Frame.Fbo.Id());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     r.HasFrame = true;

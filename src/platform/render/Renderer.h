@@ -1,10 +1,11 @@
 #pragma once
 // The forward renderer. Each frame it draws the active cameras by depth into a scene target at
-// the render scale (multisampled at the higher quality levels): the sun's shadow map, the sky,
-// opaque meshes, lines, particles and transparent meshes, with fog. Then it resolves, applies
-// the optional post-processing of the main camera while scaling to the window, draws the user
-// interface's draw list in window pixels on top, and copies the frame to the window. The frame
-// is kept, so a screenshot reads exactly what was shown.
+// the render scale (multisampled at the highest quality level): per camera the sun's shadow map,
+// opaque meshes near to far, the sky behind them, lines and particles, transparent meshes far to
+// near, with fog. Then it resolves, applies the optional post-processing of the main camera
+// while scaling to the window, draws the user interface's draw list in window pixels on top,
+// and copies the frame to the window. The frame is kept, so a screenshot reads exactly what was
+// shown.
 //
 // Without a GL context (headless runs, unit tests) it is not attached and draws nothing.
 #include "platform/core/Math.h"
@@ -34,6 +35,8 @@ public:
     void DetachContext();
     void SetDrawableSize(int width, int height);
     bool HasContext() const;
+    // Whether finished frames are copied to the window (not for hidden offscreen windows).
+    void SetPresentToWindow(bool present);
     Vector2 DrawableSize() const;
 
     // Fraction of the window's resolution the 3D view renders at (0.25 to 2); the interface

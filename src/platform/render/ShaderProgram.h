@@ -18,6 +18,8 @@ public:
     bool Valid() const { return static_cast<bool>(m_Program); }
     void Use() const { glUseProgram(m_Program.Id()); }
 
+    // `name` must outlive the program (uniform names are string literals): the cache is keyed by
+    // the pointer, so the per-frame uniform updates never build strings.
     GLint Location(const char* name);
     void Set(const char* name, int value) { glUniform1i(Location(name), value); }
     void Set(const char* name, float value) { glUniform1f(Location(name), value); }
@@ -32,7 +34,7 @@ public:
 
 private:
     gl::Program m_Program;
-    std::unordered_map<std::string, GLint> m_Locations;
+    std::unordered_map<const char*, GLint> m_Locations;
 };
 
 } // namespace podium

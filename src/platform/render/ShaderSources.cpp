@@ -54,7 +54,7 @@ void main() {
     vec3 offsetNormal = length(v_Normal) > 0.0 ? normalize(v_Normal) : vec3(0.0);
     v_ShadowCoord = (u_ShadowMatrix * vec4(world.xyz + offsetNormal * u_ShadowOffset, 1.0)).xyz;
     // Vertex colours are authored like material colours, gamma-encoded.
-    v_Color = vec4(pow(max(a_Color.rgb, vec3(0.0)), vec3(2.2)), a_Color.a);
+    v_Color = vec4(a_Color.rgb * a_Color.rgb, a_Color.a);
     gl_Position = u_ViewProjection * world;
 }
 )";
@@ -142,7 +142,7 @@ void main() {
     color += u_Emission;
     float fog = FogAmount(viewDistance);
     color = mix(color, u_FogColor, fog);
-    o_Color = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), albedo.a);
+    o_Color = vec4(sqrt(max(color, vec3(0.0))), albedo.a);
 }
 )";
 
@@ -200,7 +200,7 @@ void main() {
     }
     // Fog thickens towards the horizon, the colour that distant geometry fades into.
     if (u_FogParams.w > 0.5) color = mix(color, u_FogColor, 1.0 - smoothstep(-0.02, 0.22, d.y));
-    o_Color = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), 1.0);
+    o_Color = vec4(sqrt(max(color, vec3(0.0))), 1.0);
 }
 )";
 

@@ -1,7 +1,8 @@
 #pragma once
 // The bodies of the renderer's shaders; ShaderProgram puts the GLSL 3.30 or ES 3.00 header on.
 // Colours are lit in linear space and written gamma-encoded, so every target holds display-ready
-// colours.
+// colours. The gamma is 2 (squares and square roots): close to the display's and far cheaper to
+// shade in software than a power.
 namespace podium::shaders {
 
 extern const char* const k_LitVertex;
