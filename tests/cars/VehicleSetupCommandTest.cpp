@@ -8,6 +8,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/WheelCollider.h"
@@ -135,6 +136,99 @@ TEST_F(VehicleSetupCommandTest, RefusesAndLeavesTheFileAlone) {
         std::string message;
         EXPECT_FALSE(VehicleSetupCommand::RunOnFile(path, c.Object, message));
         EXPECT_NE(message.find(c.Says), std::string::npos) << message;
+        EXPECT_EQ(ReadFile(path), std::optional<std::string>(c.Text));
+    }
+}
+
+// An imported model kind of its own, built in code: the drawn body, four wheels and "COM".
+constexpr const char* k_ModelKey = "models/kart.setupmodel";
+Vector3 s_ModelComAt{0.0f, -0.5f, 0.0f};
+
+std::unique_ptr<GameObject> BuildKartModel() {
+    auto root = std::make_unique<GameObject>("Kart");
+    GameObject* body = root->AdoptChild(std::make_unique<GameObject>("Body"));
+    body->AddComponent<MeshRenderer>();
+    const char* names[] = {"Kart_FL_Wheel", "Kart_FR_Wheel", "Kart_RL_Wheel", "Kart_RR_Wheel"};
+    const Vector3 places[] = {{-0.7f, 0.3f, 1.0f}, {0.7f, 0.3f, 1.0f}, {-0.7f, 0.3f, -1.0f}, {0.7f, 0.3f, -1.0f}};
+    for (int i = 0; i < 4; ++i)
+        root->AdoptChild(std::make_unique<GameObject>(names[i]))->GetTransform().LocalPosition = places[i];
+    root->AdoptChild(std::make_unique<GameObject>("COM"))->GetTransform().LocalPosition = s_ModelComAt;
+    return root;
+}
+
+class VehicleSetupOnModelTest : public VehicleSetupCommandTest {
+protected:
+    void SetUp() override {
+        VehicleSetupCommandTest::SetUp();
+        static const bool registered = [] {
+            SceneFile::RegisterImporter(".setupmodel", {[](const std::string&, std::string&) { return true; },
+                                                        [](const std::string&, std::string&) { return BuildKartModel(); }});
+            return true;
+        }();
+        (void)registered;
+        s_ModelComAt = Vector3(0.0f, -0.5f, 0.0f);
+    }
+
+    // The prefab around the model: a body and its controller on the root, the hull collider too.
+    static std::string PrefabText() {
+        return std::string(R"({"objects": [{"prefab": ")") + k_ModelKey + R"(", "name": "Kart", "components": [
+            {"type": "Rigidbody", "Mass": 600}, {"type": "MeshCollider", "Convex": true},
+            {"type": "CarController"}]}]})";
+    }
+};
+
+TEST_F(VehicleSetupOnModelTest, TheModelStaysAReferenceWithTheAdditionsBeside) {
+    const std::string path = WriteModel(PrefabText());
+    std::string message;
+    ASSERT_TRUE(VehicleSetupCommand::RunOnFile(path, "", message)) << message;
+    const std::string text = ReadFile(path).value_or("");
+    EXPECT_NE(text.find(std::string("\"prefab\": \"") + k_ModelKey + "\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("\"Body\""), std::string::npos) << "the model's own nodes are not copied out";
+    EXPECT_EQ(text.find("\"MeshRenderer\""), std::string::npos);
+
+    SceneFile::ClearCache();
+    std::string error;
+    std::vector<std::unique_ptr<GameObject>> roots = SceneFile::LoadFile(path, error);
+    ASSERT_EQ(roots.size(), 1u) << error;
+    GameObject& car = *roots.front();
+    EXPECT_EQ(car.ChildCount(), 7u) << "the model's six objects and the wheel colliders";
+    const auto* controller = car.GetComponent<CarController>();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->RearLeftWheel.Get(), nullptr);
+    EXPECT_EQ(controller->RearLeftWheel.Get(), car.Find("Kart_RL_Wheel"));
+    EXPECT_EQ(car.GetComponentsInChildren<WheelCollider>().size(), 4u);
+    EXPECT_EQ(car.GetComponentsInChildren<MeshCollider>().size(), 1u);
+    EXPECT_NE(car.GetComponent<CarId>(), nullptr);
+    EXPECT_NE(car.GetComponent<CarNitroController>(), nullptr);
+
+    // Running it again changes nothing.
+    ASSERT_TRUE(VehicleSetupCommand::RunOnFile(path, "", message)) << message;
+    EXPECT_EQ(ReadFile(path).value_or(""), text);
+}
+
+TEST_F(VehicleSetupOnModelTest, ChangesInsideTheModelAreRefused) {
+    struct Case {
+        const char* Label;
+        std::string Text;
+        const char* Says;
+    };
+    s_ModelComAt = Vector3(0.0f, 0.2f, 0.3f);
+    const std::string movesCom = PrefabText();
+    const Case cases[] = {
+        {"the centre of mass moves", movesCom, "\"COM\""},
+        {"the body gets its collider",
+         std::string(R"({"objects": [{"prefab": ")") + k_ModelKey +
+             R"(", "name": "Kart", "components": [{"type": "CarController"}]}]})",
+         "\"Body\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        SceneFile::ClearCache();
+        const std::string path = WriteModel(c.Text);
+        std::string message;
+        EXPECT_FALSE(VehicleSetupCommand::RunOnFile(path, "", message));
+        EXPECT_NE(message.find(c.Says), std::string::npos) << message;
+        EXPECT_NE(message.find("nothing written"), std::string::npos) << message;
         EXPECT_EQ(ReadFile(path), std::optional<std::string>(c.Text));
     }
 }

@@ -1,6 +1,8 @@
 #include "cars/authoring/VehicleSetupCommand.h"
 
+#include "cars/authoring/ModelReferenceWriter.h"
 #include "cars/authoring/VehicleSetupHelper.h"
+#include "platform/core/Paths.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneFile.h"
 #include "platform/vehicle/CarController.h"
@@ -85,8 +87,13 @@ bool VehicleSetupCommand::RunOnFile(const std::string& filePath, const std::stri
     }
     std::vector<const GameObject*> saved;
     for (const auto& root : roots) saved.push_back(root.get());
-    if (!SceneFile::Save(filePath, saved, error)) {
-        message = filePath + ": " + error;
+    std::string text;
+    if (!ModelReferenceWriter::Write(saved, text, error)) {
+        message = filePath + ": the set-up of \"" + car->Name + "\" cannot be saved: " + error + "; nothing written";
+        return false;
+    }
+    if (!WriteFileAtomic(filePath, text)) {
+        message = filePath + ": cannot write the file";
         return false;
     }
     message = "\"" + std::string(k_Label) + "\" done on \"" + car->Name + "\" in " + filePath;
