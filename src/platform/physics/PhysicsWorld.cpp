@@ -502,9 +502,13 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
         Touching = std::move(touching);
         // Manifold order depends on the broadphase; deliver in creation order of the colliders.
         std::stable_sort(began.begin(), began.end(), [](const ContactEvent& x, const ContactEvent& y) {
-            const auto kx = std::minmax(x.A->InstanceId(), x.B->InstanceId());
-            const auto ky = std::minmax(y.A->InstanceId(), y.B->InstanceId());
-            return kx < ky;
+            // By value: minmax of temporaries would hand back references to dead values.
+            const auto key = [](const ContactEvent& e) {
+                const uint64_t a = e.A->InstanceId();
+                const uint64_t b = e.B->InstanceId();
+                return a < b ? PairKey{a, b} : PairKey{b, a};
+            };
+            return key(x) < key(y);
         });
         for (auto& e : began) Pending.push_back(std::move(e));
     }
