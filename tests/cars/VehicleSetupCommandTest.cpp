@@ -1,6 +1,9 @@
 #include "cars/authoring/VehicleSetupCommand.h"
 
+#include "ai/CarAI.h"
 #include "cars/CarId.h"
+#include "cars/CarRespawnController.h"
+#include "race/PositionTracker.h"
 #include "cars/CarNitroController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Paths.h"
@@ -17,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace podium {
 namespace {
@@ -230,6 +236,61 @@ TEST_F(VehicleSetupOnModelTest, ChangesInsideTheModelAreRefused) {
         EXPECT_NE(message.find(c.Says), std::string::npos) << message;
         EXPECT_NE(message.find("nothing written"), std::string::npos) << message;
         EXPECT_EQ(ReadFile(path), std::optional<std::string>(c.Text));
+    }
+}
+
+// The game's own car prefabs, set up again in a copy of their folder: the set-up must leave each
+// one loading with every part and driving.
+TEST_F(VehicleSetupCommandTest, ShippedCarsComeThroughTheSetUpAndDrive) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::path(PODIUM_SOURCE_ASSETS) / "models" / "cars";
+    std::vector<std::string> keys;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(shipped, ec)) {
+        const std::string name = entry.path().filename().string();
+        fs::create_directories(m_Assets.PathOf("models/cars"));
+        fs::copy_file(entry.path(), m_Assets.PathOf("models/cars/" + name));
+        if (entry.path().extension() == ".json") keys.push_back("models/cars/" + name);
+    }
+    if (keys.empty()) GTEST_SKIP() << "no car prefab has been generated yet";
+    // The nitro component lays its flame prefab over the body.
+    fs::copy(fs::path(PODIUM_SOURCE_ASSETS) / "prefabs", m_Assets.PathOf("prefabs"), fs::copy_options::recursive);
+    std::sort(keys.begin(), keys.end());
+
+    Scene& scene = MakeScene();
+    GameObject* ground = scene.CreateObject("Ground");
+    ground->GetTransform().LocalPosition = {0.0f, -0.5f, 400.0f};
+    ground->AddComponent<BoxCollider>()->Size = {400.0f, 1.0f, 1200.0f};
+    std::vector<CarController*> cars;
+    float x = -10.0f * static_cast<float>(keys.size()) * 0.5f;
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key);
+        std::string message, error;
+        ASSERT_TRUE(VehicleSetupCommand::RunOnFile(m_Assets.PathOf(key), "", message)) << message;
+        SceneFile::ClearCache();
+        ASSERT_TRUE(SceneFile::Prepare(key, error)) << error;
+        std::unique_ptr<GameObject> car = SceneFile::InstantiateTemplate(key, error);
+        ASSERT_NE(car, nullptr) << error;
+        for (const char* part : {CarAI::k_TypeName, CarId::k_TypeName, PositionTracker::k_TypeName,
+                                 CarRespawnController::k_TypeName, CarNitroController::k_TypeName})
+            EXPECT_NE(car->GetComponentByTypeName(part), nullptr) << part;
+        const auto* hull = car->GetComponentInChildren<MeshCollider>(true);
+        ASSERT_NE(hull, nullptr);
+        EXPECT_TRUE(hull->Convex);
+        EXPECT_NE(const_cast<MeshCollider*>(hull)->Mesh(), nullptr) << "the model's meshes still load";
+        car->GetTransform().LocalPosition = {x += 10.0f, 0.3f, 0.0f};
+        auto* controller = scene.Adopt(std::move(car))->GetComponent<CarController>();
+        ASSERT_NE(controller, nullptr);
+        controller->ExternalControl = true;
+        cars.push_back(controller);
+    }
+    Frames(60);
+    for (CarController* car : cars) car->GasInput = 1.0f;
+    Frames(300);
+    for (size_t i = 0; i < cars.size(); ++i) {
+        SCOPED_TRACE(keys[i]);
+        EXPECT_GT(cars[i]->Speed(), 60.0f);
+        EXPECT_GT(cars[i]->GetTransform().Up().y, 0.95f);
     }
 }
 
