@@ -30,8 +30,8 @@ float LookAheadDistance(float desiredSpeedMps, float speedKph) {
 
 Vector3 TargetPoint(const Track& track, int32_t idx, float distanceAlongSegment, float lookAhead, float lateralOffset) {
     const float wanted = lookAhead + distanceAlongSegment;
-    // A ring of no length would never reach the distance; such a track is not raced on.
-    if (!(track.Length() > 0.0f)) return track.GetSegment(idx).Start;
+    // A ring of no length, or a distance no walk reaches, would never end the walk.
+    if (!(track.Length() > 0.0f) || !std::isfinite(wanted)) return track.GetSegment(idx).Start;
     float acc = 0.0f;
     int32_t k = idx + 1;
     TrackSegment segment = track.GetSegment(k);
