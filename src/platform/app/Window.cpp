@@ -219,7 +219,9 @@ bool ExecutableOnPath(const char* name) {
 
 bool Window::Open(const WindowOptions& options, std::string& error) {
     Close();
+    // An earlier offscreen window in this process must not make this one invisible too.
     if (options.Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() + ")";
         return false;

@@ -197,6 +197,7 @@ struct Renderer::Impl {
     // render scale, no multisampling, no post-processing), which saves a full-screen copy.
     RenderTarget* SceneTarget = &Scene;
     bool PresentToWindow = true;
+    uint64_t FrameCount = 0;
 
     std::unordered_map<const MeshData*, GpuMesh> Meshes;
     std::unordered_map<std::string, gl::Texture> Textures;   // material textures by key (0: failed)
@@ -957,6 +958,9 @@ void Renderer::RenderFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     r.HasFrame = true;
+    // Now and then, the GPU copies of meshes that are gone (released car models) go too.
+    if (++r.FrameCount % 600 == 0)
+        std::erase_if(r.Meshes, [](const auto& entry) { return entry.second.Source.expired(); });
 }
 
 void Renderer::Finish() {
