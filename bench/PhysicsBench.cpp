@@ -72,7 +72,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     GameObject* circuit = scene.CreateObject("Circuit");
     circuit->AddComponent<MeshFilter>()->SetMesh(CircuitMesh());
     circuit->AddComponent<MeshCollider>();
-    const char* models[] = {"Hatch", "Sedan", "Coupe", "Muscle", "Roadster", "Super", "Rally", "GT"};
+    const int models = 6;  // the catalogue's cars, models/cars/car0.json ..
     std::vector<AssetHandle> handles;
     for (int i = 0; i < count; ++i) {
         // A grid round the circuit, two abreast, cars facing the way the oval runs.
@@ -80,7 +80,7 @@ void BM_PhysicsStep(benchmark::State& state) {
         const Vector3 p = CentreLine(t);
         const Vector3 tangent = math::Normalized(CentreLine(t + 1e-3f) - p);
         const Vector3 at = p + math::RightOf(tangent) * ((i % 2) ? 3.5f : -3.5f) + Vector3(0.0f, 0.5f, 0.0f);
-        handles.push_back(AssetLoader::InstantiateAsync(std::string("models/cars/") + models[i % 8] + ".json", at,
+        handles.push_back(AssetLoader::InstantiateAsync("models/cars/car" + std::to_string(i % models) + ".json", at,
                                                         math::LookRotation(tangent)));
     }
     std::vector<CarController*> cars;

@@ -1,5 +1,6 @@
 #include "models/CarDesigns.h"
 
+#include "cars/CarId.h"
 #include "models/CarMesh.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneFile.h"
@@ -193,8 +194,25 @@ Model BuildCarModel(const CarDesign& design) {
     return model;
 }
 
-std::string BuildCarPrefab(const CarDesign& d, const Model& model, const std::string& modelKey) {
-    GameObject root(d.Name);
+const CarDesign& DesignFor(const CatalogueCar& car, std::vector<bool>& taken) {
+    const std::vector<CarDesign>& designs = CarDesigns();
+    taken.resize(designs.size(), false);
+    size_t best = 0;
+    float bestGap = math::k_MaxFloat;
+    for (size_t i = 0; i < designs.size(); ++i) {
+        const float gap = std::fabs(designs[i].MaxSpeed - car.MaxSpeed);
+        if (!taken[i] && gap < bestGap) {
+            bestGap = gap;
+            best = i;
+        }
+    }
+    taken[best] = true;
+    return designs[best];
+}
+
+std::string BuildCarPrefab(const CarDesign& d, const CatalogueCar& entry, const Model& model,
+                           const std::string& modelKey) {
+    GameObject root(entry.Name);
     auto* body = root.AddComponent<Rigidbody>();
     body->Mass = d.Mass;
     body->AngularDrag = 0.05f;
@@ -204,11 +222,17 @@ std::string BuildCarPrefab(const CarDesign& d, const Model& model, const std::st
     hull->Friction = 0.2f;
     hull->SetMesh(nullptr, modelKey + "#" + std::string(car_model::k_Body));
     auto* car = root.AddComponent<CarController>();
-    car->MaxSpeed = d.MaxSpeed;
-    car->EngineTorque = d.EngineTorque;
-    car->BrakeTorque = d.BrakeTorque;
+    car->MaxSpeed = entry.MaxSpeed;
+    car->EngineTorque = entry.EngineTorque;
+    car->BrakeTorque = entry.BrakeTorque;
     car->FrontWheelDrive = d.FrontWheelDrive;
     car->RearWheelDrive = d.RearWheelDrive;
+
+    // The game's parts: the identity the catalogue gives, then the driver, tracker, respawn and
+    // nitro with their defaults (by name, in the order the vehicle set-up adds them).
+    root.AddComponent<CarId>()->Guid = entry.Guid;
+    for (const char* type : {"CarAI", "PositionTracker", "CarRespawnController", "CarNitroController"})
+        if (std::unique_ptr<Component> part = CreateComponent(type)) root.AddComponent(std::move(part));
 
     // Stand-ins for the model's wheels, so that the controller's references write as paths.
     Ref<GameObject>* slots[] = {&car->FrontLeftWheel, &car->FrontRightWheel, &car->RearLeftWheel, &car->RearRightWheel};

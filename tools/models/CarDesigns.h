@@ -43,7 +43,22 @@ const std::vector<CarDesign>& CarDesigns();
 // The model: a root named after the car with "Body", the four wheels and "COM".
 Model BuildCarModel(const CarDesign& design);
 
-// The prefab text for the model at `modelKey`.
-std::string BuildCarPrefab(const CarDesign& design, const Model& model, const std::string& modelKey);
+// A car of the catalogue: its identity and the figures its model must carry.
+struct CatalogueCar {
+    std::string Name;
+    std::string Guid;
+    float MaxSpeed = 0.0f;
+    float EngineTorque = 0.0f;
+    float BrakeTorque = 0.0f;
+};
+
+// The design that suits a catalogue car best: the nearest top speed among those not yet taken.
+const CarDesign& DesignFor(const CatalogueCar& car, std::vector<bool>& taken);
+
+// The prefab text for the model at `modelKey`, with the catalogue's identity and figures. Besides
+// the physics it carries the game's per-car components (identity, driver, tracker, respawn,
+// nitro), as the vehicle set-up leaves a car.
+std::string BuildCarPrefab(const CarDesign& design, const CatalogueCar& car, const Model& model,
+                           const std::string& modelKey);
 
 } // namespace podium::models

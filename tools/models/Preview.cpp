@@ -1,6 +1,5 @@
 #include "models/Preview.h"
 
-#include "models/CarDesigns.h"
 #include "platform/app/Window.h"
 #include "platform/assets/AssetLoader.h"
 #include "platform/assets/GltfImport.h"
@@ -18,7 +17,7 @@
 
 namespace podium::models {
 
-bool RenderPreview(const std::string& pngPath, std::string& error) {
+bool RenderPreview(const std::vector<std::string>& prefabs, const std::string& pngPath, std::string& error) {
     WindowOptions options;
     options.Offscreen = true;
     options.Width = 1600;
@@ -41,13 +40,12 @@ bool RenderPreview(const std::string& pngPath, std::string& error) {
 
     // Two rows of cars, turned three-quarters towards the camera.
     std::vector<AssetHandle> handles;
-    const auto& designs = CarDesigns();
-    for (size_t i = 0; i < designs.size(); ++i) {
-        const float row = i < (designs.size() + 1) / 2 ? 0.0f : 1.0f;
-        const float column = static_cast<float>(i % ((designs.size() + 1) / 2));
+    const size_t perRow = (prefabs.size() + 1) / 2;
+    for (size_t i = 0; i < prefabs.size(); ++i) {
+        const float row = i < perRow ? 0.0f : 1.0f;
+        const float column = static_cast<float>(i % perRow);
         const Vector3 at{-9.0f + column * 6.0f, 0.0f, row * 7.0f};
-        handles.push_back(AssetLoader::InstantiateAsync("models/cars/" + designs[i].Name + ".json", at,
-                                                        math::Euler(0.0f, -140.0f, 0.0f)));
+        handles.push_back(AssetLoader::InstantiateAsync(prefabs[i], at, math::Euler(0.0f, -140.0f, 0.0f)));
     }
     for (AssetHandle& h : handles)
         if (!AssetLoader::WaitForCompletion(h)) {

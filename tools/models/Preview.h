@@ -1,9 +1,10 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace podium::models {
 
-// Renders every car prefab under assets/models/cars side by side to a PNG (offscreen GL).
-bool RenderPreview(const std::string& pngPath, std::string& error);
+// Renders the car prefabs side by side to a PNG (offscreen GL).
+bool RenderPreview(const std::vector<std::string>& prefabs, const std::string& pngPath, std::string& error);
 
 } // namespace podium::models
