@@ -83,6 +83,8 @@ public:
     bool IsReady() const { return m_IsReady; }
     int32_t PlayerRacePosition() const { return m_PlayerRacePosition; }
     float StopwatchTime() const { return m_StopwatchTime; }
+    // Seconds since the start signal, also after the player's finish.
+    float RaceClock() const { return m_RaceClock; }
     bool IsPaused() const { return m_Paused; }
     bool PlayerFinishedRace() const { return m_PlayerFinishedRace; }
     // The cars in standings order, leader first; empty until every car is spawned.

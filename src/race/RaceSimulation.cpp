@@ -9,6 +9,7 @@
 #include "platform/core/TaskQueue.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/vehicle/CarController.h"
 #include "race/PositionTracker.h"
 #include "cars/CarNitroController.h"
 #include "cars/CarRespawnController.h"
@@ -90,7 +91,7 @@ void AssignPlaces(const RaceManager& race, std::vector<SimulatedCar>& out) {
         result.Place = static_cast<int32_t>(place) + 1;
         const int32_t order = race.FinishOrder(car);
         result.Finished = order >= 0;
-        result.Time = result.Finished ? race.FinishTime(car) : race.StopwatchTime();
+        result.Time = result.Finished ? race.FinishTime(car) : race.RaceClock();
         result.Laps = std::min(car.Lap(), RaceManager::LapCount);
         const Counters counters = ReadCounters(*car.GetGameObject());
         result.Respawns = counters.Respawns;
@@ -139,7 +140,23 @@ SimulatedRace RunOne(const std::string& scene, int32_t level, uint64_t seed, con
             race.Completed = true;
             break;
         }
-        if (manager->StopwatchTime() > limit || Time::GameTime() > limit + 120.0) break;
+        if (manager->RaceClock() > limit) {
+            // Say where the stragglers are, so a car that can never finish can be found.
+            for (PositionTracker* car : manager->Cars()) {
+                if (car->FinishedRace()) continue;
+                const Vector3 at = car->GetTransform().Position();
+                std::string state;
+                if (const auto* controller = car->GetComponent<CarController>())
+                    state = Format(", {0} km/h, gas {1}, brake {2}, direction {3}", controller->Speed(), controller->GasInput,
+                                   controller->BrakeInput, controller->Direction);
+                if (const auto* respawn = car->GetComponent<CarRespawnController>())
+                    state += respawn->IsActiveAndEnabled() ? ", respawn watching" : ", respawn off";
+                Log::Warning(Format("cut off: {0} on lap {1}, segment {2}, {3} m off the centre line, at ({4}, {5}, {6}){7}",
+                                    car->GetGameObject()->Name, car->Lap(), car->CurrentSegmentIdx(),
+                                    car->GetLateralPosition(), at.x, at.y, at.z, state));
+            }
+            break;
+        }
     }
     race.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     race.SimSeconds = Time::GameTimeAsDouble();
