@@ -27,6 +27,8 @@ WindowOptions WindowOptionsFor(const AppOptions& options, bool offscreen) {
 // same command gives the same picture; then writes the last frame.
 int RunScreenshot(AppOptions options) {
     if (!options.Seed) options.Seed = 1;
+    // A picture of the game must not change the player's saved settings or progress.
+    if (options.DataDir.empty()) options.MemoryStore = true;
     std::string error;
     if (!Window::Open(WindowOptionsFor(options, true), error)) {
         Log::Error("cannot render the screenshot: " + error);
