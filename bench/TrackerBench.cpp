@@ -1,39 +1,21 @@
 // Per-frame cost of the position trackers on the test circuit, and proof that their update does
-// not touch the heap: this binary counts every allocation made on a thread that asks for it.
+// not touch the heap.
 #include "platform/core/Paths.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TaskQueue.h"
 #include "platform/core/World.h"
 #include "platform/ui/Text.h"
 #include "race/PositionTracker.h"
+#include "support/AllocationCounter.h"
 #include "track/Track.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
-namespace {
-thread_local bool t_CountAllocations = false;
-thread_local uint64_t t_Allocations = 0;
-
-void* CountedAlloc(std::size_t size) {
-    if (t_CountAllocations) ++t_Allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace podium {
 namespace {
@@ -123,15 +105,14 @@ void BM_TrackerFrame(benchmark::State& state) {
     }
     const int32_t startProgress = race.PlayerProgress();
 
-    t_Allocations = 0;
-    t_CountAllocations = true;
+    bench::StartCountingAllocations();
     for (auto _ : state) benchmark::DoNotOptimize(race.Frame());
-    t_CountAllocations = false;
+    const uint64_t allocations = bench::StopCountingAllocations();
 
-    state.counters["allocations"] = static_cast<double>(t_Allocations);
+    state.counters["allocations"] = static_cast<double>(allocations);
     state.counters["car_updates_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * cars, benchmark::Counter::kIsRate);
-    if (t_Allocations != 0) state.SkipWithError("the tracker update allocated on the heap");
+    if (allocations != 0) state.SkipWithError("the tracker update allocated on the heap");
     else if (state.iterations() > 100 && race.PlayerProgress() <= startProgress)
         state.SkipWithError("the player's tracker did not follow its car");
 }

@@ -1,0 +1,96 @@
+// Whole races on the first circuit, every car on its AI driver: how many simulated race seconds
+// one wall-clock second buys, for a normal grid and a crowded one; and the heap use of the race's
+// own per-frame logic (trackers, standings, drivers, respawn and nitro checks) while it runs.
+#include "platform/app/Input.h"
+#include "platform/core/Scene.h"
+#include "platform/core/TaskQueue.h"
+#include "platform/core/World.h"
+#include "platform/storage/ScopedMemoryStore.h"
+#include "race/RaceManager.h"
+#include "race/RaceSimulation.h"
+#include "support/AllocationCounter.h"
+
+#include <benchmark/benchmark.h>
+
+namespace podium {
+namespace {
+
+void BM_WholeRace(benchmark::State& state) {
+    ScopedMemoryStore store;
+    SimulationOptions options;
+    options.Level = 0;
+    options.Cars = static_cast<int32_t>(state.range(0));
+    options.Seed = 3;
+    double sim = 0.0;
+    double wall = 0.0;
+    int64_t unfinished = 0;
+    for (auto _ : state) {
+        const SimulationResult result = RaceSimulation::Run(options);
+        for (const SimulatedRace& race : result.Races) {
+            sim += race.SimSeconds;
+            wall += race.WallSeconds;
+            for (const SimulatedCar& car : race.Cars) unfinished += car.Finished ? 0 : 1;
+            if (!race.Error.empty()) state.SkipWithError(race.Error.c_str());
+        }
+        ++options.Seed;
+    }
+    state.counters["sim_s_per_wall_s"] = wall > 0.0 ? sim / wall : 0.0;
+    state.counters["unfinished_cars"] = static_cast<double>(unfinished);
+}
+BENCHMARK(BM_WholeRace)->Arg(6)->Arg(50)->Unit(benchmark::kSecond)->Iterations(2);
+
+// The frame steps outside the physics step, counted for heap allocations over 20 s of racing.
+void BM_RaceFrameLogic(benchmark::State& state) {
+    ScopedMemoryStore store;
+    TaskQueue::WaitIdle();
+    World::Reset();
+    RaceManager::PlayerOnAutopilot = true;
+    RaceManager::CarCountOverride = static_cast<int32_t>(state.range(0));
+    if (!SceneManager::LoadScene("levels/circuit1.json")) {
+        state.SkipWithError("the first circuit did not load");
+        return;
+    }
+    World& world = World::Get();
+    const auto frame = [&world] {
+        TaskQueue::WaitIdle();
+        Input::BeginFrame();
+        world.Frame(1.0f / 60.0f);
+    };
+    RaceManager* race = FindObjectsOfType<RaceManager>().front();
+    // Into the race: the grid, the countdown, and a few seconds to get every car going.
+    for (int i = 0; i < 60 * 60 && race->RaceClock() < 5.0f; ++i) frame();
+    if (race->RaceClock() < 5.0f) {
+        state.SkipWithError("the race did not start");
+        return;
+    }
+    uint64_t allocations = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 20 * 60; ++i) {
+            TaskQueue::WaitIdle();
+            TaskQueue::PumpMainThread();
+            Input::BeginFrame();
+            world.BeginFrame(1.0f / 60.0f);
+            world.RunFixedSteps();
+            world.RunStarts();
+            bench::StartCountingAllocations();
+            world.RunUpdates();
+            world.RunRoutines();
+            world.RunLateUpdates();
+            allocations += bench::StopCountingAllocations();
+            world.RunRender();
+            world.FlushDestroys();
+            ++frames;
+        }
+    }
+    state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    state.counters["allocations"] = static_cast<double>(allocations);
+    RaceManager::PlayerOnAutopilot = false;
+    RaceManager::CarCountOverride = -1;
+    TaskQueue::WaitIdle();
+    World::Reset();
+}
+BENCHMARK(BM_RaceFrameLogic)->Arg(6)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+} // namespace podium
