@@ -1,0 +1,112 @@
+// The race's events and standings in a real race on the first circuit, every car on its driver.
+#include "support/EngineFixture.h"
+
+#include "platform/app/Input.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/storage/ScopedMemoryStore.h"
+#include "race/PositionTracker.h"
+#include "race/RaceManager.h"
+
+#include <map>
+#include <vector>
+
+namespace podium {
+namespace {
+
+class RaceEvents : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        RaceManager::PlayerOnAutopilot = true;
+        ASSERT_NE(SceneManager::LoadScene("levels/circuit1.json"), nullptr);
+        const auto races = FindObjectsOfType<RaceManager>();
+        ASSERT_EQ(races.size(), 1u);
+        race = races.front();
+    }
+    void TearDown() override {
+        RaceManager::PlayerOnAutopilot = false;
+        Time::SetTimeScale(1.0f);
+        EngineTest::TearDown();
+    }
+    // Loads finish before each frame, as in a simulation, so every run is the same.
+    template <class F>
+    bool RunUntil(F done, float maxSeconds) {
+        const int frames = static_cast<int>(maxSeconds * 60.0f);
+        for (int i = 0; i < frames && !done(); ++i) {
+            TaskQueue::WaitIdle();
+            Input::BeginFrame();
+            World::Get().Frame(k_FrameSeconds);
+        }
+        return done();
+    }
+
+    ScopedMemoryStore store;
+    RaceManager* race = nullptr;
+};
+
+TEST_F(RaceEvents, StartFinishesAndTheResultComeInOrder) {
+    float startedAt = -1.0f;
+    int started = 0;
+    std::map<const PositionTracker*, int> finishes;
+    bool finishedFlagDuringEvent = false;
+    float playerFinishedAt = -1.0f;
+    int32_t positionAtFinish = -1;
+    float stopwatchAtFinish = -1.0f;
+    std::vector<std::pair<int32_t, float>> results;
+    float resultAt = -1.0f;
+    ScopedConnection a = RaceManager::RaceStarted.Subscribe([&] {
+        ++started;
+        startedAt = Time::GameTime();
+    });
+    ScopedConnection b = PositionTracker::CarFinishedRace.Subscribe([&](PositionTracker& car) {
+        ++finishes[&car];
+        finishedFlagDuringEvent |= car.FinishedRace();
+        if (car.IsPlayer()) {
+            playerFinishedAt = Time::GameTime();
+            positionAtFinish = race->PlayerRacePosition();
+        }
+    });
+    ScopedConnection c = RaceManager::RaceFinished.Subscribe([&](int32_t position, float time) {
+        results.emplace_back(position, time);
+        resultAt = Time::GameTime();
+    });
+
+    ASSERT_TRUE(RunUntil([&] { return race->IsReady(); }, 30.0f));
+    EXPECT_EQ(race->Cars().size(), 6u);
+    EXPECT_EQ(race->PlayerRacePosition(), 5) << "the player starts at the back of the grid";
+    EXPECT_EQ(started, 0);
+
+    ASSERT_TRUE(RunUntil([&] { return race->PlayerFinishedRace(); }, 400.0f));
+    EXPECT_EQ(started, 1);
+    EXPECT_GT(playerFinishedAt, startedAt);
+    stopwatchAtFinish = race->StopwatchTime();
+    ASSERT_TRUE(RunUntil([&] { return !results.empty(); }, 5.0f));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_NEAR(resultAt - playerFinishedAt, 3.0f, 1.5f / 60.0f);
+    EXPECT_EQ(results[0].first, positionAtFinish) << "the place frozen at the finish";
+    EXPECT_EQ(results[0].second, stopwatchAtFinish) << "the stopwatch stopped at the finish";
+    EXPECT_EQ(race->StopwatchTime(), stopwatchAtFinish);
+
+    ASSERT_TRUE(RunUntil([&] { return finishes.size() == 6; }, 200.0f)) << "every car finishes";
+    for (const auto& [car, count] : finishes) EXPECT_EQ(count, 1);
+    EXPECT_FALSE(finishedFlagDuringEvent) << "the event comes before FinishedRace turns true";
+    EXPECT_EQ(results.size(), 1u) << "opponents' finishes raise no result";
+    EXPECT_EQ(race->PlayerRacePosition(), results[0].first) << "no change after the player's finish";
+}
+
+TEST_F(RaceEvents, DebugFinishEndsTheRaceForThePlayerAtThatPlace) {
+    std::vector<int32_t> places;
+    ScopedConnection c = RaceManager::RaceFinished.Subscribe([&](int32_t position, float) { places.push_back(position); });
+    ASSERT_TRUE(RunUntil([&] { return race->StopwatchTime() > 5.0f; }, 40.0f));
+    race->DebugFinishRace(2);
+    EXPECT_TRUE(race->PlayerFinishedRace());
+    EXPECT_FALSE(race->PlayerCar()->FinishedRace()) << "the tracker itself is left alone";
+    const float stopped = race->StopwatchTime();
+    ASSERT_TRUE(RunUntil([&] { return !places.empty(); }, 4.0f));
+    EXPECT_EQ(places, std::vector<int32_t>{2});
+    EXPECT_EQ(race->StopwatchTime(), stopped);
+}
+
+} // namespace
+} // namespace podium

@@ -1,0 +1,70 @@
+// Whole races on the first circuit with no window: every car on its AI driver from the grid to
+// the finish. Slow-ish (a few seconds of wall time per race), so one race serves several checks.
+#include "support/EngineFixture.h"
+
+#include "platform/storage/ScopedMemoryStore.h"
+#include "race/RaceManager.h"
+#include "race/RaceSimulation.h"
+
+#include <algorithm>
+#include <set>
+
+namespace podium {
+namespace {
+
+class WholeRace : public testing::EngineTest {
+protected:
+    static SimulationResult Race(uint64_t seed, int32_t cars = 6) {
+        SimulationOptions options;
+        options.Level = 0;
+        options.Seed = seed;
+        options.Cars = cars;
+        return RaceSimulation::Run(options);
+    }
+    ScopedMemoryStore store;
+};
+
+TEST_F(WholeRace, SixCarsRaceTwoLapsToTheFinish) {
+    const SimulationResult result = Race(7);
+    ASSERT_EQ(result.Races.size(), 1u);
+    const SimulatedRace& race = result.Races.front();
+    ASSERT_TRUE(race.Error.empty()) << race.Error;
+    EXPECT_TRUE(race.Completed) << "every car should finish within the cut-off";
+    ASSERT_EQ(race.Cars.size(), 6u);
+    std::set<int32_t> places;
+    int players = 0;
+    float lastTime = 0.0f;
+    for (const SimulatedCar& car : race.Cars) {
+        SCOPED_TRACE(car.Car);
+        places.insert(car.Place);
+        players += car.Player ? 1 : 0;
+        EXPECT_TRUE(car.Finished);
+        EXPECT_EQ(car.Laps, RaceManager::LapCount);
+        EXPECT_GE(car.Time, lastTime) << "places follow the finishing times";
+        lastTime = car.Time;
+        // Two laps of about 2.2 km: far quicker than walking pace, slower than a car's top speed.
+        EXPECT_GT(car.Time, 2 * 2249.0f / (300.0f / 3.6f));
+        EXPECT_LT(car.Time, 2 * 2249.0f / (40.0f / 3.6f));
+        EXPECT_LE(car.Respawns, 6) << "an AI that keeps crashing is not racing";
+    }
+    EXPECT_EQ(places, (std::set<int32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(players, 1);
+    EXPECT_GT(result.Speed(), 1.0) << "a headless race runs faster than real time";
+}
+
+TEST_F(WholeRace, TheSameSeedGivesTheSameRace) {
+    const SimulatedRace a = Race(11, 3).Races.front();
+    const SimulatedRace b = Race(11, 3).Races.front();
+    ASSERT_TRUE(a.Error.empty()) << a.Error;
+    ASSERT_EQ(a.Cars.size(), b.Cars.size());
+    EXPECT_EQ(a.SimSeconds, b.SimSeconds);
+    for (size_t i = 0; i < a.Cars.size(); ++i) {
+        EXPECT_EQ(a.Cars[i].Car, b.Cars[i].Car);
+        EXPECT_EQ(a.Cars[i].Time, b.Cars[i].Time) << "to the last digit";
+        EXPECT_EQ(a.Cars[i].Respawns, b.Cars[i].Respawns);
+        EXPECT_EQ(a.Cars[i].NitroPickups, b.Cars[i].NitroPickups);
+    }
+}
+
+} // namespace
+} // namespace podium
