@@ -20,8 +20,6 @@ namespace podium {
 PODIUM_REGISTER_COMPONENT(CarRespawnController)
 
 void CarRespawnController::OnStart() {
-    const CarAI* driver = GetComponent<CarAI>();
-    m_IsAI = driver && driver->Active();
     PositionTracker* tracker = GetComponent<PositionTracker>();
     if (!tracker || !tracker->CurrentTrack()) {
         Destroy(this);  // a car shown outside a race
@@ -34,6 +32,12 @@ void CarRespawnController::OnStart() {
 }
 
 Routine CarRespawnController::Check_Coroutine() {
+    // A car the grid instantiates has its first frame before the grid has set up its driver, so
+    // whether it is an opponent is read one frame later.
+    co_await NextFrame{};
+    const CarAI* driver = GetComponent<CarAI>();
+    m_IsAI = driver && driver->Active();
+    if (!m_PositionTracker || !m_PositionTracker->CurrentTrack()) co_return;
     RespawnChecks checks(m_PositionTracker->CurrentTrack()->MaxWidth(), m_IsAI);
     for (;;) {
         PositionTracker* tracker = m_PositionTracker.Get();
@@ -58,6 +62,9 @@ void CarRespawnController::OnUpdate() {
     const CarController* controller = m_CarController.Get();
     if (!controller) return;
     if (m_ReverseWatch.Update(controller->Direction == -1, Time::GameTime())) StartRespawn();
+    const PositionTracker* tracker = m_PositionTracker.Get();
+    if (tracker && m_ProgressWatch.Update(tracker->CurrentSegmentIdx(), controller->CanControl, Time::GameTime()))
+        StartRespawn();
 }
 
 void CarRespawnController::OnCollision(const Collision& collision) {

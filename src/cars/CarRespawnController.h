@@ -1,7 +1,8 @@
 #pragma once
 // Puts a car back on the road when it has left it, turned over or got stuck: a check loop watches
-// every car, and opponents are also brought back when their driver backs up twice within 10 s or
-// when they keep bumping into scenery beyond the road's edge. The car reappears upright over the
+// every car, and opponents are also brought back when their driver backs up twice within 10 s,
+// when they keep bumping into scenery beyond the road's edge, or when they have made no headway
+// for 10 s of racing (a car turned round against a barrier creeps along it for ever otherwise). The car reappears upright over the
 // start of the segment it was on, 2 m right of the centre line and 3 m up; its lap progress stands.
 #include "cars/RespawnChecks.h"
 #include "platform/core/Component.h"
@@ -38,6 +39,7 @@ private:
     void StartRespawn();
 
     ReverseWatch m_ReverseWatch;
+    ProgressWatch m_ProgressWatch;  // opponents only, beside the usual triggers
     bool m_IsAI = false;
     CollisionSeries m_CollisionSeries;
     bool m_IsRespawning = false;

@@ -1,5 +1,6 @@
 #include "cars/RespawnChecks.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace podium {
@@ -49,6 +50,17 @@ bool CollisionSeries::OnCollision(float gameTime, bool otherHasBody, float later
         return true;
     }
     return false;
+}
+
+bool ProgressWatch::Update(int32_t segmentIdx, bool canDrive, float gameTime) {
+    if (!canDrive || segmentIdx > m_BestSegmentIdx) {
+        m_BestSegmentIdx = std::max(m_BestSegmentIdx, segmentIdx);
+        m_LastProgressTime = gameTime;
+        return false;
+    }
+    if (gameTime - m_LastProgressTime < k_NoProgressSeconds) return false;
+    m_LastProgressTime = gameTime;
+    return true;
 }
 
 RespawnPose RespawnPoseOn(const TrackSegment& segment) {

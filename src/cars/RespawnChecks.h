@@ -7,6 +7,7 @@
 #include "track/TrackSegment.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace podium {
 
@@ -81,6 +82,21 @@ public:
 private:
     int32_t m_CollisionsInRowCount = 0;
     float m_LastCollisionTime = math::k_LowestFloat;
+};
+
+// An opponent that makes no headway for 10 s of racing has lost the road in a way the other
+// checks miss: facing backwards and scraping along a barrier at walking pace, say. Progress is
+// the best running segment index reached; time only counts while the car may drive.
+class ProgressWatch {
+public:
+    static constexpr float k_NoProgressSeconds = 10.0f;
+
+    // Once per frame; true when the car should be put back. Restarts the wait when it says so.
+    bool Update(int32_t segmentIdx, bool canDrive, float gameTime);
+
+private:
+    int32_t m_BestSegmentIdx = std::numeric_limits<int32_t>::min();
+    float m_LastProgressTime = 0.0f;
 };
 
 // Where a respawned car is put: upright over the start of its segment, looking along it, 2 m right

@@ -148,3 +148,29 @@ TEST(RespawnPose, UprightAlongTheSegmentTwoMetresRightAndThreeUp) {
 
 } // namespace
 } // namespace podium
+
+namespace podium {
+namespace {
+
+TEST(ProgressWatch, TenSecondsWithoutANewBestSegmentCallsForARespawn) {
+    ProgressWatch watch;
+    EXPECT_FALSE(watch.Update(100, true, 0.0f));
+    EXPECT_FALSE(watch.Update(101, true, 5.0f));
+    // Backwards along the road: lower indices are no headway.
+    EXPECT_FALSE(watch.Update(99, true, 10.0f));
+    EXPECT_FALSE(watch.Update(95, true, 14.9f));
+    EXPECT_TRUE(watch.Update(90, true, 15.0f)) << "10 s since segment 101 was reached";
+    EXPECT_FALSE(watch.Update(101, true, 16.0f)) << "the wait starts again after a respawn";
+    EXPECT_TRUE(watch.Update(101, true, 25.0f));
+    EXPECT_FALSE(watch.Update(102, true, 26.0f));
+}
+
+TEST(ProgressWatch, TimeOnTheGridDoesNotCount) {
+    ProgressWatch watch;
+    for (float t = 0.0f; t < 30.0f; t += 1.0f) EXPECT_FALSE(watch.Update(50, false, t)) << t;
+    EXPECT_FALSE(watch.Update(50, true, 38.9f));
+    EXPECT_TRUE(watch.Update(50, true, 39.0f)) << "10 s after the last moment on the grid";
+}
+
+} // namespace
+} // namespace podium

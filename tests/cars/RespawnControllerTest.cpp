@@ -106,6 +106,32 @@ TEST_F(CarRespawn, OpponentThatBacksUpTwiceWithinTenSecondsIsRespawned) {
     EXPECT_EQ(RespawnOf(player)->RespawnCount(), 0) << "the player's car is never respawned for reversing";
 }
 
+TEST_F(CarRespawn, DriverSwitchedOnJustAfterTheCarsFirstFrameCountsAsAnOpponent) {
+    // The grid configures an instantiated car after its first-frame calls have run.
+    Scene& scene = SetUpStadium();
+    TestCarParts car = AddCar(scene, {0, 0, 52}, false);
+    car.Controller->CanControl = false;
+    Frames(1);
+    car.Car->GetComponent<CarAI>()->SetActive(true);
+    Frames(2);
+    EXPECT_TRUE(RespawnOf(car)->IsAI());
+}
+
+TEST_F(CarRespawn, OpponentMakingNoHeadwayForTenSecondsIsRespawned) {
+    Scene& scene = SetUpStadium();
+    TestCarParts car = AddCar(scene, {0, 0, 52}, true);
+    Frames(2);
+    ASSERT_TRUE(RespawnOf(car)->IsAI());
+    // Its driver stops driving: the car stands on the road, upright, off the gas, going nowhere,
+    // which none of the other checks calls stuck.
+    car.Car->GetComponent<CarAI>()->SetActive(false);
+    car.Controller->GasInput = car.Controller->BrakeInput = car.Controller->SteerInput = 0.0f;
+    Frames(9 * 60);
+    EXPECT_EQ(RespawnOf(car)->RespawnCount(), 0);
+    Frames(2 * 60);
+    EXPECT_EQ(RespawnOf(car)->RespawnCount(), 1);
+}
+
 TEST_F(CarRespawn, OpponentWedgedAgainstSceneryBeyondTheRoadIsRespawned) {
     Scene& scene = SetUpStadium();
     // 8 m right of the first straight's centre line: beyond the 12 m road's edge, within bounds.
