@@ -4,9 +4,11 @@
 #include "platform/app/Window.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/Scene.h"
+#include "platform/core/TaskQueue.h"
 #include "platform/core/World.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
+#include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,10 +38,25 @@ void BM_RenderSixCarsChaseCamera(benchmark::State& state) {
     podium::World& world = podium::World::Get();
     for (int i = 0; i < 3; ++i) world.Frame(1.0f / 60.0f);   // uploads and shadow map out of the way
     podium::Renderer::Get().Finish();
+    uint64_t allocations = 0;
     for (auto _ : state) {
-        world.Frame(1.0f / 60.0f);
+        // The whole frame, then the wait for the picture. Heap use is counted over the render
+        // step alone (the renderer's CPU side and the GL driver on this thread).
+        world.BeginFrame(1.0f / 60.0f);
+        podium::TaskQueue::PumpMainThread();
+        world.RunFixedSteps();
+        world.RunStarts();
+        world.RunUpdates();
+        world.RunRoutines();
+        world.RunLateUpdates();
+        podium::bench::StartCountingAllocations();
+        world.RunRender();
+        allocations += podium::bench::StopCountingAllocations();
+        world.FlushDestroys();
         podium::Renderer::Get().Finish();
     }
+    state.counters["render_allocations_per_frame"] =
+        state.iterations() ? static_cast<double>(allocations) / static_cast<double>(state.iterations()) : 0.0;
     const podium::RenderStats& stats = podium::Renderer::Get().LastFrameStats();
     state.counters["draws"] = stats.DrawCalls;
     state.counters["triangles"] = stats.Triangles;

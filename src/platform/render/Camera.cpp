@@ -75,7 +75,10 @@ std::vector<Camera*> Camera::AllCameras() {
 void Camera::AllCameras(std::vector<Camera*>& out) {
     const std::vector<Camera*>& items = RenderRegistry::Get().Cameras.Items();
     out.assign(items.begin(), items.end());
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->Depth < b->Depth; });
+    // Insertion sort: stable like the enable order needs, and without the temporary buffer a
+    // library stable sort takes every frame (there are only a few cameras).
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->Depth < out[j - 1]->Depth; --j) std::swap(out[j], out[j - 1]);
 }
 
 Camera* Camera::Main() {

@@ -185,6 +185,7 @@ struct Renderer::Impl {
     gl::VertexArray EmptyVao;
     gl::VertexArray EffectVao;
     gl::Buffer EffectVbo;
+    size_t EffectCapacity = 0;
     gl::VertexArray UiVao;
     gl::Buffer UiVbo, UiIbo;
     gl::Texture White;
@@ -295,6 +296,7 @@ void Renderer::Impl::ReleaseAll() {
     EmptyVao.Release();
     EffectVao.Release();
     EffectVbo.Release();
+    EffectCapacity = 0;
     UiVao.Release();
     UiVbo.Release();
     UiIbo.Release();
@@ -612,19 +614,28 @@ void Renderer::Impl::DrawEffects(const Camera& camera, const Matrix4& viewProjec
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    auto draw = [&](const std::vector<EffectVertex>& vertices, size_t first, size_t count, bool soft, bool additive) {
+    // One upload for the three kinds, into storage that only grows, so the driver does not
+    // allocate every frame.
+    const size_t alphaVertices = EffectVertices.size();
+    EffectVertices.insert(EffectVertices.end(), AdditiveVertices.begin(), AdditiveVertices.end());
+    const size_t bytes = EffectVertices.size() * sizeof(EffectVertex);
+    if (bytes > EffectCapacity) {
+        EffectCapacity = std::max(bytes, EffectCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(EffectCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), EffectVertices.data());
+    auto draw = [&](size_t first, size_t count, bool soft, bool additive) {
         if (count == 0) return;
         Effect.Set("u_Soft", soft ? 1 : 0);
         Effect.Set("u_Additive", additive ? 1 : 0);
         if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(EffectVertex)), vertices.data() + first, GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
         ++Stats.DrawCalls;
     };
-    draw(EffectVertices, 0, lineVertices, false, false);
-    draw(EffectVertices, lineVertices, EffectVertices.size() - lineVertices, true, false);
-    draw(AdditiveVertices, 0, AdditiveVertices.size(), true, true);
+    draw(0, lineVertices, false, false);
+    draw(lineVertices, alphaVertices - lineVertices, true, false);
+    draw(alphaVertices, AdditiveVertices.size(), true, true);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
