@@ -9,6 +9,7 @@
 
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -27,12 +28,20 @@ std::map<ShapeKey, std::weak_ptr<btCollisionShape>>& ShapeCache() {
     return cache;
 }
 
+// The hull keeps each distinct point once (flat-shaded meshes repeat every corner per face).
+// Bullet's own hull reduction is not used: on car bodies it left hulls that made contacts blow
+// up into non-finite velocities in pile-ups.
 std::shared_ptr<btCollisionShape> HullOf(const std::vector<Vector3>& points, const Vector3& scale) {
-    if (points.size() < 4) return nullptr;
+    std::vector<Vector3> distinct;
+    distinct.reserve(points.size());
+    for (const Vector3& p : points) {
+        const Vector3 q = glm::round(p * scale * 1e4f) / 1e4f;
+        if (std::find(distinct.begin(), distinct.end(), q) == distinct.end()) distinct.push_back(q);
+    }
+    if (distinct.size() < 4) return nullptr;
     auto hull = std::make_shared<btConvexHullShape>();
-    for (const Vector3& p : points) hull->addPoint(bullet::ToBt(p * scale), false);
+    for (const Vector3& p : distinct) hull->addPoint(bullet::ToBt(p), false);
     hull->recalcLocalAabb();
-    hull->optimizeConvexHull();
     hull->setMargin(0.02);
     return hull;
 }

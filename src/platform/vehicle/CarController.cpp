@@ -174,11 +174,12 @@ void CarController::OnFixedUpdate() {
     m_Speed = math::Magnitude(velocity - up * glm::dot(velocity, up)) * k_MpsToKph;
     if (!ExternalControl) UpdateDirection();
 
-    // Inputs may arrive outside their range (a driver's raw controller output).
-    const float gas = math::Clamp01(GasInput);
-    const float brake = math::Clamp01(BrakeInput);
-    const float handbrake = math::Clamp01(HandbrakeInput);
-    const float steerTarget = std::clamp(SteerInput, -1.0f, 1.0f);
+    // Inputs may arrive outside their range (a driver's raw controller output), or not be numbers.
+    auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+    const float gas = math::Clamp01(finite(GasInput));
+    const float brake = math::Clamp01(finite(BrakeInput));
+    const float handbrake = math::Clamp01(finite(HandbrakeInput));
+    const float steerTarget = std::clamp(finite(SteerInput), -1.0f, 1.0f);
     m_Steer = math::MoveTowards(m_Steer, steerTarget, std::max(SteeringSensitivity, 0.1f) * dt);
 
     const bool reverse = Direction < 0;
@@ -240,8 +241,15 @@ void CarController::ApplyAero(Rigidbody& body, const Vector3& velocity, float to
     const float topSpeed = std::max(MaxSpeed / k_MpsToKph, 1.0f);
     const float topForce = EngineTorque * topRatio / wheelRadius;
     const float drag = std::min(AeroDrag, 0.5f * topForce / (topSpeed * topSpeed));
-    body.AddForce(-velocity * (speed * drag));
-    body.AddForce(-(body.Rotation() * math::k_Up) * (Downforce * speed * speed));
+    // Drag never more than halves the speed in a step, whatever the speed (a car flung by a
+    // pile-up must slow down, not oscillate).
+    const float maxDrag = body.Mass * speed / std::max(Time::DeltaTime(), 1e-4f) * 0.5f;
+    body.AddForce(-velocity / speed * std::min(speed * speed * drag, maxDrag));
+    // Downforce only presses a car onto the road it stands on: tumbling through the air it would
+    // push the car away ever faster.
+    int grounded = 0;
+    for (const WheelCollider* wheel : m_Wheels) grounded += wheel->IsGrounded() ? 1 : 0;
+    if (grounded >= 2) body.AddForce(-(body.Rotation() * math::k_Up) * (Downforce * speed * speed));
 }
 
 void CarController::OnLateUpdate() {

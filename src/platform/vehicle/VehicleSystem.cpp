@@ -19,6 +19,8 @@ namespace {
 
 // A locked wheel: the largest brake impulse that still keeps Bullet's arithmetic finite.
 constexpr double k_LockedBrakeImpulse = 1e9;
+// Cosine of the steepest ground a wheel stands on (about 78 degrees).
+constexpr double k_SteepestContact = 0.2;
 
 // Wheel rays see everything solid except the car's own body and what its layer ignores.
 class WheelRaycaster final : public btVehicleRaycaster {
@@ -37,7 +39,11 @@ public:
             }
         } callback(from, to, m_Chassis);
         m_World.rayTest(from, to, callback);
-        if (!callback.hasHit()) return nullptr;
+        if (!callback.hasHit() || callback.m_hitNormalWorld.length2() < 1e-12) return nullptr;
+        // A wheel cannot stand on a surface nearly along its ray (a car on its side touching the
+        // ground or a wall): Bullet's tyre frame degenerates there (the axle along the normal).
+        const btVector3 up = (from - to).normalized();
+        if (callback.m_hitNormalWorld.normalized().dot(up) < k_SteepestContact) return nullptr;
         result.m_hitPointInWorld = callback.m_hitPointWorld;
         result.m_hitNormalInWorld = callback.m_hitNormalWorld.normalized();
         result.m_distFraction = callback.m_closestHitFraction;
@@ -181,9 +187,12 @@ void PushWheel(btWheelInfo& info, const WheelCollider& wheel, const btVector3& m
     // grip allows sideways; hold drive and brake to the grip of the load the wheel carried on the
     // last step.
     const double traction = wheel.Grip * info.m_wheelsSuspensionForce;
-    info.m_engineForce = std::clamp(wheel.MotorTorque / radius, -traction, traction);
+    const double motorForce = wheel.MotorTorque / radius;
+    info.m_engineForce = std::isfinite(motorForce) ? std::clamp(motorForce, -traction, traction) : 0.0;
     const double brakeForce = wheel.BrakeTorque / radius;
-    info.m_brake = std::isfinite(brakeForce) ? std::clamp(brakeForce, 0.0, traction) * dt : k_LockedBrakeImpulse;
+    info.m_brake = std::isnan(brakeForce) ? 0.0
+                   : std::isfinite(brakeForce) ? std::clamp(brakeForce, 0.0, traction) * dt
+                                               : k_LockedBrakeImpulse;
     // Grip forces act ForceAppPointDistance above the contact: Bullet takes that as a fraction of
     // the contact's depth below the centre of mass.
     const double contactDepth = -(mountInChassis.y() - info.m_suspensionRestLength1 * 0.5 - radius);

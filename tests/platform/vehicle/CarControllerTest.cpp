@@ -217,5 +217,23 @@ TEST_F(CarControllerTest, ScrapesAlongABarrierAtSpeedWithoutRollingOrClimbing) {
     EXPECT_GT(car->Speed(), 60.0f);
 }
 
+TEST_F(CarControllerTest, ACarFlungThroughTheAirFallsAndSlows) {
+    // A pile-up can throw a car high and fast, upside down: its aerodynamics must not keep it up.
+    CarController* car = MakeCar(*scene, {0.0f, 300.0f, 0.0f});
+    Frames(1);
+    car->Rigid()->SetRotation(math::AngleAxis(180.0f, math::k_Forward));
+    car->Rigid()->SetVelocity({0.0f, 0.0f, 160.0f});
+    car->GasInput = 1.0f;
+    float previous = 160.0f;
+    for (int second = 0; second < 3; ++second) {
+        Frames(60);
+        const Vector3 v = car->Rigid()->Velocity();
+        ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+        EXPECT_LT(v.y, 0.0f) << "second " << second;
+        EXPECT_LT(v.z, previous) << "second " << second;
+        previous = v.z;
+    }
+}
+
 } // namespace
 } // namespace podium
