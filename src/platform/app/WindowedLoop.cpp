@@ -1,7 +1,9 @@
 #include "platform/app/WindowedLoop.h"
 
+
 #include "platform/app/Input.h"
 #include "platform/app/Window.h"
+#include "platform/audio/AudioEngine.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/Renderer.h"
@@ -68,6 +70,8 @@ int RunWindow(const AppOptions& options) {
     }
     // The drawable can differ from the size asked for (high-density screens, window managers).
     Input::SetScreenSize(Window::ScreenSize());
+    // Without a sound card the game plays on, silently (the engine says so).
+    AudioEngine::OpenDefaultDevice();
     using Clock = std::chrono::steady_clock;
     World& world = World::Get();
     Clock::time_point last = Clock::now();
@@ -81,6 +85,7 @@ int RunWindow(const AppOptions& options) {
         if (Application::QuitRequested()) break;
     }
     Application::ShutDown();
+    AudioEngine::Shutdown();
     Window::Close();
     return 0;
 }
