@@ -74,22 +74,21 @@ void BM_PhysicsStep(benchmark::State& state) {
     circuit->AddComponent<MeshCollider>();
     const int models = 6;  // the catalogue's cars, models/cars/car0.json ..
     std::vector<AssetHandle> handles;
+    std::vector<CarController*> cars;
     for (int i = 0; i < count; ++i) {
-        // A grid round the circuit, two abreast, cars facing the way the oval runs.
+        // A grid round the circuit, two abreast, cars facing the way the oval runs; one after the
+        // other, so that every run builds the same scene.
         const float t = 0.004f * static_cast<float>(i / 2) * 2.0f + (i % 2) * 0.002f;
         const Vector3 p = CentreLine(t);
         const Vector3 tangent = math::Normalized(CentreLine(t + 1e-3f) - p);
         const Vector3 at = p + math::RightOf(tangent) * ((i % 2) ? 3.5f : -3.5f) + Vector3(0.0f, 0.5f, 0.0f);
         handles.push_back(AssetLoader::InstantiateAsync("models/cars/car" + std::to_string(i % models) + ".json", at,
                                                         math::LookRotation(tangent)));
-    }
-    std::vector<CarController*> cars;
-    for (AssetHandle& h : handles) {
-        if (!AssetLoader::WaitForCompletion(h) || !h.Instance()) {
-            state.SkipWithError(("cannot load a car: " + h.Error()).c_str());
+        if (!AssetLoader::WaitForCompletion(handles.back()) || !handles.back().Instance()) {
+            state.SkipWithError(("cannot load a car: " + handles.back().Error()).c_str());
             return;
         }
-        cars.push_back(h.Instance()->GetComponent<CarController>());
+        cars.push_back(handles.back().Instance()->GetComponent<CarController>());
     }
     const float step = Time::FixedDeltaTime();
     // Settle and get going before measuring.

@@ -28,9 +28,8 @@ std::map<ShapeKey, std::weak_ptr<btCollisionShape>>& ShapeCache() {
     return cache;
 }
 
-// The hull keeps each distinct point once (flat-shaded meshes repeat every corner per face).
-// Bullet's own hull reduction is not used: on car bodies it left hulls that made contacts blow
-// up into non-finite velocities in pile-ups.
+// Flat-shaded meshes repeat every corner once per face: the hull takes each point once, then
+// keeps only its corners (a car's collision test walks them all).
 std::shared_ptr<btCollisionShape> HullOf(const std::vector<Vector3>& points, const Vector3& scale) {
     std::vector<Vector3> distinct;
     distinct.reserve(points.size());
@@ -41,6 +40,7 @@ std::shared_ptr<btCollisionShape> HullOf(const std::vector<Vector3>& points, con
     if (distinct.size() < 4) return nullptr;
     auto hull = std::make_shared<btConvexHullShape>();
     for (const Vector3& p : distinct) hull->addPoint(bullet::ToBt(p), false);
+    hull->optimizeConvexHull();
     hull->recalcLocalAabb();
     hull->setMargin(0.02);
     return hull;
