@@ -3,6 +3,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTestSupport.h"
+#include "platform/vehicle/CarController.h"
 
 #include <cmath>
 
@@ -105,6 +106,38 @@ TEST(EngineSoundLoopTest, LoopsAreSeamlessAndTheSameEveryTime) {
             EXPECT_GT(largestStep, 1000);
         }
     }
+}
+
+} // namespace
+} // namespace podium::testing
+
+namespace podium::testing {
+namespace {
+
+// On a car the sound reads the controller: its revs set the note, its pedal the pulling loop.
+TEST_F(EngineSoundTest, OnACarItFollowsTheController) {
+    Scene& scene = MakeScene();
+    scene.CreateObject("Camera")->AddComponent<AudioListener>();
+    GameObject* car = scene.CreateObject("Car");
+    CarController* controller = car->AddComponent<CarController>();
+    EngineSound* engine = scene.CreateObject("Engine", car)->AddComponent<EngineSound>();
+    controller->CanControl = true;
+    controller->EngineRpm = 4500.0f;
+    controller->GasInput = 1.0f;
+    Frames(1);
+    EXPECT_EQ(engine->EngineRpm, 4500.0f);
+    EXPECT_EQ(engine->MaxRpm, controller->MaxEngineRpm);
+    Frames(30);
+    const float pitchAtSpeed = engine->Pitch();
+    EXPECT_GT(engine->OnLoadGain(), engine->OffLoadGain());
+    controller->GasInput = 0.0f;
+    controller->EngineRpm = controller->MinEngineRpm;
+    Frames(30);
+    EXPECT_LT(engine->Pitch(), pitchAtSpeed);
+    EXPECT_LT(engine->OnLoadGain(), engine->OffLoadGain()) << "off the pedal it coasts";
+    engine->Throttle = 1.0f;  // a nitro burn pushes the engine for the frame
+    Frames(1);
+    EXPECT_EQ(engine->Throttle, 0.0f);
 }
 
 } // namespace
