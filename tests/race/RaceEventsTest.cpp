@@ -7,6 +7,7 @@
 #include "platform/storage/ScopedMemoryStore.h"
 #include "race/PositionTracker.h"
 #include "race/RaceManager.h"
+#include "platform/vehicle/CarController.h"
 
 #include <map>
 #include <vector>
@@ -106,6 +107,25 @@ TEST_F(RaceEvents, DebugFinishEndsTheRaceForThePlayerAtThatPlace) {
     ASSERT_TRUE(RunUntil([&] { return !places.empty(); }, 4.0f));
     EXPECT_EQ(places, std::vector<int32_t>{2});
     EXPECT_EQ(race->StopwatchTime(), stopped);
+}
+
+// Without the autopilot the player's car waits for the keyboard: held still on the grid, then the
+// gas key takes it off the line.
+TEST_F(RaceEvents, ThePlayerDrivesWithTheKeyboard) {
+    RaceManager::PlayerOnAutopilot = false;
+    World::Reset();
+    ASSERT_NE(SceneManager::LoadScene("levels/circuit1.json"), nullptr);
+    race = FindObjectsOfType<RaceManager>().front();
+    ASSERT_TRUE(RunUntil([&] { return race->StopwatchTime() > 3.0f; }, 40.0f));
+    PositionTracker* player = race->PlayerCar();
+    ASSERT_NE(player, nullptr);
+    const int32_t gridSegment = player->CurrentSegmentIdx();
+    EXPECT_LT(player->GetComponent<CarController>()->Speed(), 2.0f) << "no key, no drive";
+    Input::SetKey(Key::Up, true);
+    RunUntil([] { return false; }, 6.0f);
+    Input::SetKey(Key::Up, false);
+    EXPECT_GT(player->GetComponent<CarController>()->Speed(), 60.0f);
+    EXPECT_GT(player->CurrentSegmentIdx(), gridSegment + 10);
 }
 
 } // namespace
