@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/EngineSound.h"
 #include "platform/vehicle/WheelCollider.h"
 
 #include <algorithm>
@@ -56,6 +57,7 @@ float WheelRadiusOf(GameObject& wheel) {
 
 CarController* CarController::CurrentPlayerVehicle() { return s_PlayerVehicle.Get(); }
 void CarController::SetPlayerVehicle(CarController* car) { s_PlayerVehicle = car; }
+Event<AudioSource&>& CarController::AudioSourceCreated() { return EngineSound::AudioSourceCreated; }
 
 Rigidbody* CarController::Rigid() const { return GetGameObject()->GetComponentInParent<Rigidbody>(); }
 
@@ -73,6 +75,18 @@ void CarController::OnStart() {
             body->CenterOfMass = glm::inverse(root.Rotation()) * (com->GetTransform().Position() - root.Position());
         }
     FindWheels();
+    m_Sound = GetGameObject()->GetComponentInChildren<EngineSound>(true);
+}
+
+void CarController::OnUpdate() {
+    EngineSound* sound = m_Sound.Get();
+    if (!sound) return;
+    // The revs as the last step left them (a nitro boost may have raised them), the pedal that
+    // drives in the current direction.
+    sound->EngineRpm = EngineRpm;
+    sound->MaxRpm = MaxEngineRpm;
+    const float pedal = Direction < 0 ? BrakeInput : GasInput;
+    sound->Throttle = CanControl && std::isfinite(pedal) ? math::Clamp01(pedal) : 0.0f;
 }
 
 void CarController::OnDisable() {

@@ -7,8 +7,9 @@
 // backwards and the gas input brakes it. Under the player's controls (ExternalControl off) the
 // direction switches by itself when the car stands and the other pedal is pressed; an external
 // driver sets Direction itself. With CanControl off (the countdown) the wheels are braked and the
-// engine idles.
+// engine idles. Every frame the car's engine sound (if it has one) follows the revs and throttle.
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
@@ -16,6 +17,8 @@
 
 namespace podium {
 
+class AudioSource;
+class EngineSound;
 class Rigidbody;
 class WheelCollider;
 
@@ -114,9 +117,13 @@ public:
     // The car the player drives (null when there is none).
     static CarController* CurrentPlayerVehicle();
     static void SetPlayerVehicle(CarController* car);
+    // Raised for every audio source the vehicle package creates (the engine sound's voices), so
+    // that the game can route them into its effects group.
+    static Event<AudioSource&>& AudioSourceCreated();
 
     void OnEnable() override;
     void OnStart() override;
+    void OnUpdate() override;
     void OnFixedUpdate() override;
     void OnLateUpdate() override;
     void OnDisable() override;
@@ -132,6 +139,7 @@ private:
     std::vector<Ref<GameObject>> m_WheelVisuals;    // per wheel collider, may be empty
     std::vector<Quaternion> m_VisualRestRotations;  // visible wheel's turn relative to the car
     std::vector<float> m_BaseGrip;                  // grip before the handbrake takes some
+    Ref<EngineSound> m_Sound;
     float m_Speed = 0.0f;
     float m_ForwardSpeed = 0.0f;
     float m_Steer = 0.0f;                           // -1..1 the wheels follow
