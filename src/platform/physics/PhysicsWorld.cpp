@@ -458,8 +458,11 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
     }
 
     void GatherContacts() {
-        std::vector<PairKey> touching;
-        std::vector<ContactEvent> began;
+        // Scratch lists kept between steps: a race allocates nothing per step here.
+        std::vector<PairKey>& touching = TouchingScratch;
+        std::vector<ContactEvent>& began = BeganScratch;
+        touching.clear();
+        began.clear();
         const int count = Dispatcher->getNumManifolds();
         for (int i = 0; i < count; ++i) {
             btPersistentManifold* manifold = Dispatcher->getManifoldByIndexInternal(i);
@@ -499,7 +502,7 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
         }
         std::sort(touching.begin(), touching.end());
         touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
-        Touching = std::move(touching);
+        Touching.swap(touching);
         // Manifold order depends on the broadphase; deliver in creation order of the colliders.
         std::stable_sort(began.begin(), began.end(), [](const ContactEvent& x, const ContactEvent& y) {
             // By value: minmax of temporaries would hand back references to dead values.
@@ -511,7 +514,11 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
             return key(x) < key(y);
         });
         for (auto& e : began) Pending.push_back(std::move(e));
+        began.clear();
     }
+    std::vector<PairKey> TouchingScratch;
+    std::vector<ContactEvent> BeganScratch;
+    std::vector<ContactEvent> Delivering;
 };
 
 // ---- PhysicsWorld ----
@@ -666,6 +673,7 @@ void PhysicsWorld::PhysicsStep(float stepSeconds) {
 namespace {
 void DeliverTo(GameObject* receiver, const std::function<void(Component&)>& call) {
     if (!receiver) return;
+    // Receivers may add or destroy components while hearing of a contact: call a snapshot.
     std::vector<Ref<Component>> targets;
     targets.reserve(receiver->Components().size());
     for (const auto& c : receiver->Components()) targets.emplace_back(c.get());
@@ -691,7 +699,8 @@ void DeliverCollision(GameObject* receiver, Collider& own, Collider& other, Game
 } // namespace
 
 void PhysicsWorld::DeliverContacts() {
-    std::vector<ContactEvent> events;
+    std::vector<ContactEvent>& events = m_Impl->Delivering;
+    events.clear();
     events.swap(m_Impl->Pending);
     for (ContactEvent& e : events) {
         if (!e.A || !e.B) continue;
