@@ -10,6 +10,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/EngineSound.h"
+#include "platform/vehicle/PlayerInput.h"
 #include "platform/vehicle/WheelCollider.h"
 
 #include <memory>
@@ -27,6 +28,10 @@ void CarNitroController::Activate() {
 void CarNitroController::ForceActivate() {
     if (!Active()) ++m_BurnCount;
     m_Charge.ForceActivate();
+}
+
+void CarNitroController::OnUpdate() {
+    if (const PlayerInput* input = GetComponent<PlayerInput>(); input && input->NitroPressed) Activate();
 }
 
 void CarNitroController::AddNitro() {

@@ -49,6 +49,8 @@ public:
     GameObject* EffectObject() const { return m_EffectObject.Get(); }
 
     void OnCreate() override;
+    // The player's nitro key or button fires a stored charge.
+    void OnUpdate() override;
     void OnFixedUpdate() override;
 
 private:

@@ -1,4 +1,6 @@
 #include "cars/CarNitroController.h"
+#include "platform/app/Input.h"
+#include "platform/vehicle/PlayerInput.h"
 #include "cars/NitroPickup.h"
 
 #include "ai/CarAIRing.h"
@@ -85,6 +87,24 @@ TEST_F(CarNitro, BurnDrivesEveryWheelAndClearsTheTorqueOnceAfterwards) {
     EXPECT_GT(after[2], 0.0f) << "and not again";
     EXPECT_LT(after[2], boost);
     EXPECT_EQ(nitro->BurnCount(), 1);
+}
+
+// The player's nitro key fires a stored charge, once; without a charge it does nothing.
+TEST_F(CarNitro, ThePlayersNitroKeyFiresAStoredCharge) {
+    Scene& scene = SetUpStadium();
+    TestCarParts car = AddNitroCar(scene);
+    car.Car->AddComponent<PlayerInput>();
+    CarNitroController* nitro = car.Car->GetComponent<CarNitroController>();
+    Frames(5);
+    Input::SetKey(Key::N, true);
+    Frames(3);
+    EXPECT_EQ(nitro->BurnCount(), 0) << "no charge, no burn";
+    nitro->AddNitro();
+    Frames(3);
+    Input::SetKey(Key::N, false);
+    EXPECT_EQ(nitro->BurnCount(), 1);
+    EXPECT_GT(nitro->RemainingSeconds(), 1.0f);
+    EXPECT_FALSE(nitro->HasNitro());
 }
 
 TEST_F(CarNitro, BrakingWastesTheBurn) {
