@@ -110,11 +110,14 @@ SimulatedRace RunOne(const std::string& scene, int32_t level, uint64_t seed, con
     Random::Seed(seed);
     RaceManager::PlayerOnAutopilot = true;
     RaceManager::CarCountOverride = options.Cars;
-    const auto wallStart = std::chrono::steady_clock::now();
+    const auto loadStart = std::chrono::steady_clock::now();
     if (!SceneManager::LoadScene(scene)) {
         race.Error = "the level scene " + scene + " could not be loaded";
         return race;
     }
+    // Reading the level is not racing: its time is reported on its own.
+    const auto wallStart = std::chrono::steady_clock::now();
+    race.LoadSeconds = std::chrono::duration<double>(wallStart - loadStart).count();
     World& world = World::Get();
     const double limit = options.MaxRaceSeconds;
     Ref<RaceManager> found;
@@ -203,8 +206,8 @@ std::string RaceSimulation::FormatTable(const SimulationResult& result) {
     std::string out;
     char line[256];
     for (const SimulatedRace& race : result.Races) {
-        std::snprintf(line, sizeof line, "race: level %d, seed %llu, %.1f s simulated in %.2f s%s\n", race.Level,
-                      static_cast<unsigned long long>(race.Seed), race.SimSeconds, race.WallSeconds,
+        std::snprintf(line, sizeof line, "race: level %d, seed %llu, %.1f s simulated in %.2f s (level read in %.2f s)%s\n",
+                      race.Level, static_cast<unsigned long long>(race.Seed), race.SimSeconds, race.WallSeconds, race.LoadSeconds,
                       race.Completed ? "" : (race.Error.empty() ? " (cut off)" : ""));
         out += line;
         if (!race.Error.empty()) {
@@ -234,6 +237,7 @@ std::string RaceSimulation::FormatJson(const SimulationResult& result) {
         r["seed"] = race.Seed;
         r["sim_seconds"] = race.SimSeconds;
         r["wall_seconds"] = race.WallSeconds;
+        r["load_seconds"] = race.LoadSeconds;
         if (!race.Error.empty()) r["error"] = race.Error;
         r["cars"] = nlohmann::ordered_json::array();
         for (const SimulatedCar& car : race.Cars) {

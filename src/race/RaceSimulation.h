@@ -33,7 +33,8 @@ struct SimulatedRace {
     int32_t Level = 0;
     uint64_t Seed = 0;
     double SimSeconds = 0.0;
-    double WallSeconds = 0.0;
+    double WallSeconds = 0.0;  // the frames of the race, from the level's first frame to the end
+    double LoadSeconds = 0.0;  // reading the level scene before its first frame
     bool Completed = false;   // every car finished before the cut-off
     std::string Error;        // why the race could not run
     std::vector<SimulatedCar> Cars;
