@@ -6,6 +6,11 @@
 // objects. Between steps the rendered transforms of moving bodies are blended between the last
 // two poses.
 //
+// A contact is reported once, on the step it begins, to the components of both sides: the body's
+// object (or the collider's, for static scenery) and the collider's own object when that differs.
+// Collision::Normal points away from the other side, towards the receiver. A trigger tells both
+// sides with OnTrigger; two triggers never meet.
+//
 // Queries return hits in a stable order (by distance, then by the colliders' creation order) and
 // see the physics scene as of the last step plus anything that joined since.
 #include "platform/core/World.h"
