@@ -4,7 +4,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/vehicle/CarController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,15 +127,7 @@ void EngineSound::OnDisable() {
 }
 
 void EngineSound::OnLateUpdate() {
-    float pushed = std::isfinite(Throttle) ? Throttle : 0.0f;
-    if (const CarController* car = GetGameObject()->GetComponentInParent<CarController>()) {
-        EngineRpm = car->EngineRpm;
-        MaxRpm = car->MaxEngineRpm;
-        IdleRpm = car->MinEngineRpm;
-        pushed = std::max(pushed, car->CanControl ? car->GasInput : 0.0f);
-        Throttle = 0.0f;  // a push lasts the frame it was set in
-    }
-    const float target = std::clamp(pushed, 0.0f, 1.0f);
+    const float target = std::clamp(std::isfinite(Throttle) ? Throttle : 0.0f, 0.0f, 1.0f);
     const float blend = 1.0f - std::exp(-Time::DeltaTime() / k_ThrottleSmoothingSeconds);
     m_SmoothedThrottle += (target - m_SmoothedThrottle) * blend;
     Apply(EngineRpm, m_SmoothedThrottle);

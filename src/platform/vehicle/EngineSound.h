@@ -1,9 +1,7 @@
 #pragma once
 // The engine's voice on a car model: two synthesised loops, one with the engine pulling and one
-// coasting, both pitched by engine speed and cross-faded by the throttle. On a car (a car
-// controller on its object or above) it follows the controller's revs and gas pedal by itself;
-// anything else sets EngineRpm, MaxRpm and Throttle every frame. Throttle also pushes on top of a
-// car's pedal (a nitro burn), for the frame it is set in.
+// coasting, both pitched by engine speed and cross-faded by the throttle. The car sets EngineRpm,
+// MaxRpm and Throttle every frame; the sound follows after the frame's updates.
 #include "platform/audio/AudioDecoders.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
