@@ -27,10 +27,12 @@ public:
     void OnCollision(const Collision& c) override {
         Collisions.push_back(c.Other ? c.Other->Name : std::string("?"));
         OtherHadBody.push_back(c.OtherHasBody);
+        LastNormal = c.Normal;
     }
     void OnTrigger(Collider& other) override { Triggers.push_back(other.GetGameObject()->Name); }
     std::vector<std::string> Collisions;
     std::vector<bool> OtherHadBody;
+    Vector3 LastNormal{0.0f};
     std::vector<std::string> Triggers;
 };
 PODIUM_REGISTER_COMPONENT(ContactRecorder)
@@ -127,6 +129,8 @@ TEST_F(PhysicsWorldTest, CollisionsReachBothSidesAfterTheStepOnceTheyBegin) {
     EXPECT_EQ(recorder->OtherHadBody, std::vector<bool>{false});
     ASSERT_EQ(ground->Collisions, std::vector<std::string>{"Crate"});
     EXPECT_EQ(ground->OtherHadBody, std::vector<bool>{true});
+    EXPECT_GT(recorder->LastNormal.y, 0.9f) << "away from the ground, towards the crate";
+    EXPECT_LT(ground->LastNormal.y, -0.9f);
 }
 
 TEST_F(PhysicsWorldTest, TriggerReportsWhatEntersAndPushesNothing) {
