@@ -12,6 +12,7 @@
 #include "platform/vehicle/CarController.h"
 #include "race/RaceManager.h"
 #include "settings/Preferences.h"
+#include "ui/race/RaceStopwatchUI.h"
 
 #include <cmath>
 
@@ -20,16 +21,6 @@ namespace podium {
 PODIUM_REGISTER_COMPONENT(GameManager)
 
 namespace {
-// Minutes, seconds and milliseconds, rounded to the millisecond; whole hours are not shown.
-std::string TimeWithMs(float time) {
-    const double widened = static_cast<double>(time) * 1000.0;
-    const long long ms = static_cast<long long>(widened >= 0.0 ? widened + 0.5 : widened - 0.5);
-    const long long minutes = (ms / 60000) % 60;
-    const long long seconds = (ms / 1000) % 60;
-    const long long millis = ms % 1000;
-    return Format("{0:D2}:{1:D2}.{2:D3}", minutes, seconds, millis);
-}
-
 void SetLabel(const Ref<Text>& label, std::string value) {
     if (label) label->SetText(std::move(value));
 }
@@ -65,12 +56,12 @@ int32_t GameManager::CoinReward(int32_t position) {
 std::string GameManager::TimeInfoText(float stopwatchTime, float storedRecord) {
     std::string text = LocalizationManager::GetLocalizedText(stopwatchTime < storedRecord ? k_NewRecordTextId : k_YourTimeTextId);
     text += "\n";
-    text += TimeWithMs(stopwatchTime);
+    text += RaceStopwatchUI::TimeToStringWithMs(stopwatchTime);
     text += "\n\n";
     if (HasRecord(storedRecord)) {
         text += LocalizationManager::GetLocalizedText(k_PreviousRecordTextId);
         text += "\n";
-        text += TimeWithMs(storedRecord);
+        text += RaceStopwatchUI::TimeToStringWithMs(storedRecord);
     }
     return text;
 }
