@@ -1,0 +1,45 @@
+#include "ui/garage/GarageScreenButton.h"
+
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "ui/garage/GarageScreenManager.h"
+
+#include <array>
+#include <utility>
+
+namespace podium {
+
+PODIUM_REGISTER_COMPONENT(GarageScreenButton)
+
+bool GarageScreenButton::Run(GarageScreenManager& screens, const std::string& action) {
+    using Handler = void (GarageScreenManager::*)();
+    static constexpr std::array<std::pair<const char*, Handler>, 8> k_Handlers{{
+        {"ShowMainScreen", &GarageScreenManager::ShowMainScreen},
+        {"ShowModeSelectionScreen", &GarageScreenManager::ShowModeSelectionScreen},
+        {"ShowPreferences", &GarageScreenManager::ShowPreferences},
+        {"ShowLevelSelectionScreen", &GarageScreenManager::ShowLevelSelectionScreen},
+        {"garage", &GarageScreenManager::garage},
+        {"moregames", &GarageScreenManager::moregames},
+        {"facebook", &GarageScreenManager::facebook},
+        {"youtube", &GarageScreenManager::youtube},
+    }};
+    for (const auto& [name, handler] : k_Handlers)
+        if (action == name) {
+            (screens.*handler)();
+            return true;
+        }
+    Log::Error("garage screen button: no handler named \"" + action + "\"");
+    return false;
+}
+
+void GarageScreenButton::OnEnable() {
+    Button* button = GetComponent<Button>();
+    if (!button) return;
+    m_Click = button->OnClick.AddListener([this] {
+        if (ScreenManager) Run(*ScreenManager, Action);
+    });
+}
+
+void GarageScreenButton::OnDisable() { m_Click.Disconnect(); }
+
+} // namespace podium
