@@ -1,4 +1,4 @@
-// The physics step of a race: 6, 20 and 50 cars (the game's prefabs) driving round a closed
+// The physics step of a race: 6, 20 and 50 cars (a game prefab) driving round a closed
 // circuit of about 2.5 km whose road and barriers are one triangle mesh, as the circuit levels
 // build them. Each iteration is one fixed step (the cars' controllers, the raycast wheels, the
 // Bullet step, contacts and the pose write-back).
@@ -53,12 +53,16 @@ std::shared_ptr<MeshData> CircuitMesh() {
     return mesh;
 }
 
-// Steers each car towards a point a little further round the oval, at a steady throttle.
+// Steers each car along its own lane, a little further round the oval, at a steady speed (the
+// bench measures the physics of a race, not a pile-up).
 void Drive(const std::vector<CarController*>& cars) {
-    for (CarController* car : cars) {
+    for (size_t i = 0; i < cars.size(); ++i) {
+        CarController* car = cars[i];
         const Vector3 p = car->GetTransform().Position();
         const float t = std::atan2(p.z / k_RadiusZ, p.x / k_RadiusX) / (2.0f * math::k_Pi);
-        const Vector3 target = CentreLine(t + 0.02f);
+        const Vector3 ahead = CentreLine(t + 0.02f);
+        const Vector3 tangent = math::Normalized(CentreLine(t + 0.021f) - ahead);
+        const Vector3 target = ahead + math::RightOf(tangent) * (i % 2 ? 3.5f : -3.5f);
         const float angle = math::SignedAngle(car->GetTransform().Forward(), target - p, math::k_Up);
         car->SteerInput = std::clamp(angle / 20.0f, -1.0f, 1.0f);
         car->GasInput = car->Speed() < 140.0f ? 0.8f : 0.0f;
@@ -72,7 +76,6 @@ void BM_PhysicsStep(benchmark::State& state) {
     GameObject* circuit = scene.CreateObject("Circuit");
     circuit->AddComponent<MeshFilter>()->SetMesh(CircuitMesh());
     circuit->AddComponent<MeshCollider>();
-    const int models = 6;  // the catalogue's cars, models/cars/car0.json ..
     std::vector<AssetHandle> handles;
     std::vector<CarController*> cars;
     for (int i = 0; i < count; ++i) {
@@ -82,7 +85,8 @@ void BM_PhysicsStep(benchmark::State& state) {
         const Vector3 p = CentreLine(t);
         const Vector3 tangent = math::Normalized(CentreLine(t + 1e-3f) - p);
         const Vector3 at = p + math::RightOf(tangent) * ((i % 2) ? 3.5f : -3.5f) + Vector3(0.0f, 0.5f, 0.0f);
-        handles.push_back(AssetLoader::InstantiateAsync("models/cars/car" + std::to_string(i % models) + ".json", at,
+        // One model for all: cars that pull alike keep their gaps (the bench drives no race).
+        handles.push_back(AssetLoader::InstantiateAsync("models/cars/car2.json", at,
                                                         math::LookRotation(tangent)));
         if (!AssetLoader::WaitForCompletion(handles.back()) || !handles.back().Instance()) {
             state.SkipWithError(("cannot load a car: " + handles.back().Error()).c_str());
