@@ -1,0 +1,163 @@
+#include "cars/CarId.h"
+#include "cars/CarManager.h"
+#include "game/SavedProgress.h"
+#include "game/Shop.h"
+#include "localization/LocalizationManager.h"
+#include "platform/assets/AssetLoader.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Format.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/storage/ScopedMemoryStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "support/EngineFixture.h"
+#include "ui/garage/CarSelection.h"
+#include "ui/garage/GarageScreenManager.h"
+
+#include <gtest/gtest.h>
+
+namespace podium {
+namespace {
+
+using Screen = GarageScreenManager::Screen;
+
+// The car browser over the shipped catalogue (six cars, 500 coins apart).
+class CarSelectionTest : public testing::EngineTest {
+protected:
+    void Build() {
+        Scene& scene = MakeScene("Garage");
+        GameObject* root = scene.CreateObject("Main");
+        root->SetActive(false);
+        m_Screens = scene.CreateObject("Screens", root)->AddComponent<GarageScreenManager>();
+        m_Screens->ShowMainScreen();
+        GameObject* object = scene.CreateObject("CarSelection", root);
+        object->AddComponent<AudioSource>();
+        m_Selection = object->AddComponent<CarSelection>();
+        auto make = [&](const char* name) { return scene.CreateObject(name, root); };
+        m_Selection->ScreenManager = m_Screens;
+        m_Selection->TopSpeedSlider = make("TopSpeed")->AddComponent<Slider>();
+        m_Selection->PowerSlider = make("Power")->AddComponent<Slider>();
+        m_Selection->BrakesSlider = make("Brakes")->AddComponent<Slider>();
+        m_Selection->PricePanel = make("PricePanel");
+        m_Selection->PriceText = scene.CreateObject("Price", m_Selection->PricePanel.Get())->AddComponent<Text>();
+        m_Selection->CoinsText = make("Coins")->AddComponent<Text>();
+        m_Selection->NotEnoughCoinsText = make("NotEnough");
+        m_Selection->StartRaceButton = make("Start")->AddComponent<Button>();
+        m_Selection->PurchaseButton = make("Buy")->AddComponent<Button>();
+        m_Selection->NextButton = make("Next")->AddComponent<Button>();
+        m_Selection->PreviousButton = make("Previous")->AddComponent<Button>();
+        m_Selection->PreferencesButton = make("Settings")->AddComponent<Button>();
+        root->SetActive(true);
+    }
+    bool Loaded() {
+        return FramesUntil([this] { return !m_Selection->IsRefreshing() && m_Selection->SelectedCar(); });
+    }
+    // Price panel, purchase button, not-enough note, start button: shown or not.
+    std::string Shown() const {
+        std::string shown;
+        for (GameObject* o : {m_Selection->PricePanel.Get(), m_Selection->PurchaseButton->GetGameObject(),
+                              m_Selection->NotEnoughCoinsText.Get(), m_Selection->StartRaceButton->GetGameObject()})
+            shown += o->ActiveSelf() ? '1' : '0';
+        return shown;
+    }
+
+    ScopedMemoryStore m_Store;
+    GarageScreenManager* m_Screens = nullptr;
+    CarSelection* m_Selection = nullptr;
+};
+
+TEST_F(CarSelectionTest, AFreshStoreOffersTheFirstCarForSaleAndBuyingItLetsItRace) {
+    Time::SetTimeScale(0.0001f); // as a race left from its pause menu
+    Build();
+    ASSERT_TRUE(Loaded());
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_EQ(m_Selection->SelectedCarPrice(), 500);
+    EXPECT_EQ(m_Selection->CoinsText->GetText(), "1000");
+    EXPECT_EQ(m_Selection->PriceText->GetText(), Format(LocalizationManager::GetLocalizedText(CarSelection::k_PriceTextId), 500));
+    EXPECT_EQ(Shown(), "1100");
+
+    m_Selection->PurchaseButton->Click();
+    EXPECT_EQ(Shop::Coins(), 500);
+    EXPECT_TRUE(Shop::IsPurchased(m_Selection->SelectedCarId()));
+    EXPECT_EQ(m_Selection->CoinsText->GetText(), "500");
+    EXPECT_EQ(Shown(), "0001");
+
+    m_Selection->StartRaceButton->Click();
+    EXPECT_EQ(m_Screens->CurrentScreen(), Screen::ModeSelection);
+}
+
+TEST_F(CarSelectionTest, TooFewCoinsShowTheNoteInsteadOfThePurchaseButton) {
+    Shop::SetCoins(500);
+    SavedProgress::SetSelectedCar(1);
+    Build();
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(m_Selection->SelectedCarPrice(), 1000);
+    EXPECT_EQ(Shown(), "1010");
+    m_Selection->PurchaseCar();
+    EXPECT_EQ(Shop::Coins(), 500) << "a purchase without the coins does nothing";
+    EXPECT_FALSE(Shop::IsPurchased(m_Selection->SelectedCarId()));
+}
+
+TEST_F(CarSelectionTest, BrowsingWrapsBothWaysAndStoresTheIndexAtOnce) {
+    Build();
+    ASSERT_TRUE(Loaded());
+    const int32_t last = 5;
+    m_Selection->PreviousCar();
+    EXPECT_EQ(SavedProgress::SelectedCar(), last) << "stored before the model arrives";
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(m_Selection->SelectedCarPrice(), 3000);
+    m_Selection->NextCar();
+    EXPECT_EQ(SavedProgress::SelectedCar(), 0);
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(m_Selection->SelectedCarPrice(), 500);
+}
+
+TEST_F(CarSelectionTest, PressesDuringALoadAreIgnoredAndOnlyOneCarIsHeld) {
+    Build();
+    ASSERT_TRUE(Loaded());
+    m_Selection->NextButton->Click();
+    ASSERT_TRUE(m_Selection->IsRefreshing());
+    EXPECT_FALSE(m_Selection->StartRaceButton->Interactable);
+    m_Selection->NextButton->Click();
+    m_Selection->PurchaseCar();
+    m_Selection->StartRace();
+    EXPECT_EQ(SavedProgress::SelectedCar(), 1) << "the second press fell into the first load";
+    EXPECT_EQ(Shop::Coins(), 1000);
+    EXPECT_NE(m_Screens->CurrentScreen(), Screen::ModeSelection);
+    ASSERT_TRUE(Loaded());
+    Frames(2);
+    EXPECT_EQ(FindObjectsOfType<CarId>().size(), 1u) << "the previous car model was released";
+}
+
+TEST_F(CarSelectionTest, BarsFollowTheShownCarsController) {
+    Build();
+    ASSERT_TRUE(Loaded());
+    // The first car tops out at 150 km/h with 300 N·m and 3000 N·m of brakes.
+    EXPECT_NEAR(m_Selection->TopSpeedSlider->Value(), 0.5f, 1e-5f);
+    EXPECT_NEAR(m_Selection->PowerSlider->Value(), 300.0f / 850.0f, 1e-5f);
+    EXPECT_NEAR(m_Selection->BrakesSlider->Value(), 3000.0f / 11000.0f, 1e-5f);
+    EXPECT_EQ(m_Selection->SelectedCar()->GetTransform().Position().x, 0.0f);
+    for (AudioSource* source : m_Selection->SelectedCar()->GetComponentsInChildren<AudioSource>(true))
+        EXPECT_EQ(source->Volume, 0.0f) << "the show-room car is silent";
+}
+
+TEST_F(CarSelectionTest, AStoredIndexBeyondTheCatalogueShowsTheFirstCar) {
+    SavedProgress::SetSelectedCar(42);
+    Build();
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(SavedProgress::SelectedCar(), 0);
+    EXPECT_EQ(m_Selection->SelectedCarPrice(), 500);
+}
+
+TEST_F(CarSelectionTest, AddCoinsGivesTenThousand) {
+    Build();
+    ASSERT_TRUE(Loaded());
+    m_Selection->AddCoins();
+    EXPECT_EQ(Shop::Coins(), 11000);
+    EXPECT_EQ(m_Selection->CoinsText->GetText(), "11000");
+}
+
+} // namespace
+} // namespace podium
