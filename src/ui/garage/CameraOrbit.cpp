@@ -25,6 +25,14 @@ float CameraOrbit::ClampAngle(float angle, float min, float max) {
 void CameraOrbit::OnCreate() {
     m_X = InitialAngleX;
     m_Y = InitialAngleY;
+    // The garage opens on another screen, where the orbit holds still: it must hold still at its
+    // starting point, not wherever the camera was placed.
+    ApplyPose();
+}
+
+void CameraOrbit::ApplyPose() {
+    const Quaternion rotation = math::Euler(m_X, m_Y, 0.0f);
+    GetTransform().SetPositionAndRotation(TargetPosition + rotation * Vector3(0.0f, 0.0f, -1.0f) * Distance, rotation);
 }
 
 bool CameraOrbit::PrimaryPointer(Vector2& position) {
@@ -65,9 +73,7 @@ void CameraOrbit::OnLateUpdate() {
     }
     m_X = ClampAngle(m_X - m_DeltaX, MinAngleX, MaxAngleX);
     m_Y = ClampAngle(m_Y + m_DeltaY, -k_FullTurnDeg, k_FullTurnDeg);
-    const Quaternion rotation = math::Euler(m_X, m_Y, 0.0f);
-    Transform& transform = GetTransform();
-    transform.SetPositionAndRotation(TargetPosition + rotation * Vector3(0.0f, 0.0f, -1.0f) * Distance, rotation);
+    ApplyPose();
 }
 
 } // namespace podium

@@ -49,6 +49,8 @@ public:
 private:
     // The primary pointer (the mouse, else the first touch): its position and whether it is held.
     static bool PrimaryPointer(Vector2& position);
+    // Camera at Distance from the target along the current angles, looking at it.
+    void ApplyPose();
 
     std::optional<Vector3> m_LastMousePos;
     float m_DeltaX = 0.0f;
