@@ -1,0 +1,202 @@
+// The race HUD of the first circuit in a whole race, every car on its driver.
+#include "support/EngineFixture.h"
+
+#include "platform/app/Input.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/storage/ScopedMemoryStore.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicle/CarController.h"
+#include "race/PositionTracker.h"
+#include "race/RaceManager.h"
+#include "settings/Preferences.h"
+#include "ui/race/LapUI.h"
+#include "ui/race/Minimap.h"
+#include "ui/race/MinimapMarker.h"
+#include "ui/race/RaceFinishedScreen.h"
+#include "ui/race/RacePositionUI.h"
+#include "ui/race/SpeedUI.h"
+#include "ui/race/TouchControls.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace podium {
+namespace {
+
+constexpr const char* k_Kept = "(kept)";
+
+// Every text a label is given, with the game time: the test puts a marker text back after each
+// write, so a label rewritten with the text it already had is seen too.
+struct LabelWrites {
+    explicit LabelWrites(Text& label) : Label(&label) { label.SetText(k_Kept); }
+    void Sample() {
+        if (Label->GetText() == k_Kept) return;
+        Writes.push_back({Label->GetText(), Time::GameTime()});
+        Label->SetText(k_Kept);
+    }
+    struct Write {
+        std::string Text;
+        float At;
+    };
+    Text* Label;
+    std::vector<Write> Writes;
+};
+
+class RaceHud : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Preferences::SetUseImperialUnits(true);
+        RaceManager::PlayerOnAutopilot = true;
+        ASSERT_NE(SceneManager::LoadScene("levels/circuit1.json"), nullptr);
+        race = FindObjectOfType<RaceManager>();
+        ASSERT_NE(race, nullptr);
+    }
+    void TearDown() override {
+        RaceManager::PlayerOnAutopilot = false;
+        Time::SetTimeScale(1.0f);
+        EngineTest::TearDown();
+    }
+    template <class F, class Each>
+    bool RunUntil(F done, float maxSeconds, Each each) {
+        const int frames = static_cast<int>(maxSeconds * 60.0f);
+        for (int i = 0; i < frames && !done(); ++i) {
+            TaskQueue::WaitIdle();
+            Input::BeginFrame();
+            World::Get().Frame(k_FrameSeconds);
+            each();
+        }
+        return done();
+    }
+    template <class T>
+    static Text* LabelOf() {
+        T* component = FindObjectOfType<T>();
+        return component ? component->template GetComponent<Text>() : nullptr;
+    }
+
+    ScopedMemoryStore store;
+    RaceManager* race = nullptr;
+};
+
+// Writes come on the half-second beat of the label's own routine, and only with a new text.
+void ExpectPolledOnChange(const std::vector<LabelWrites::Write>& writes) {
+    ASSERT_FALSE(writes.empty());
+    for (size_t i = 1; i < writes.size(); ++i) {
+        SCOPED_TRACE(writes[i].Text);
+        EXPECT_NE(writes[i].Text, writes[i - 1].Text) << "rewritten without a change";
+        const float beats = (writes[i].At - writes[0].At) / 0.5f;
+        EXPECT_NEAR(beats, std::round(beats), 2.0f / 60.0f / 0.5f) << "off the half-second beat";
+    }
+}
+
+TEST_F(RaceHud, LapAndPlaceLabelsFollowThePlayerThroughTheRace) {
+    Text* lap = LabelOf<LapUI>();
+    Text* place = LabelOf<RacePositionUI>();
+    ASSERT_NE(lap, nullptr);
+    ASSERT_NE(place, nullptr);
+    LabelWrites lapWrites(*lap);
+    LabelWrites placeWrites(*place);
+    int32_t lastPosition = -1;
+    float positionSince = 0.0f;
+    int staleChecks = 0;
+    auto each = [&] {
+        lapWrites.Sample();
+        placeWrites.Sample();
+        if (!race->IsReady()) return;
+        if (race->PlayerRacePosition() != lastPosition) {
+            lastPosition = race->PlayerRacePosition();
+            positionSince = Time::GameTime();
+        }
+        // A place held for longer than a poll is on the label.
+        if (Time::GameTime() - positionSince > 0.5f + 2.0f / 60.0f && !placeWrites.Writes.empty()) {
+            ++staleChecks;
+            EXPECT_EQ(placeWrites.Writes.back().Text, std::to_string(lastPosition + 1) + " / 6") << "at " << Time::GameTime();
+        }
+    };
+    ASSERT_TRUE(RunUntil([&] { return race->PlayerFinishedRace(); }, 400.0f, each));
+    RunUntil([] { return false; }, 10.0f, each);   // on past the finish: the lap stays at the last
+
+    ASSERT_EQ(lapWrites.Writes.size(), 2u);
+    EXPECT_EQ(lapWrites.Writes[0].Text, "1 / 2");
+    EXPECT_EQ(lapWrites.Writes[1].Text, "2 / 2");
+    ExpectPolledOnChange(lapWrites.Writes);
+    ExpectPolledOnChange(placeWrites.Writes);
+    EXPECT_EQ(placeWrites.Writes.front().Text, "6 / 6") << "the player starts at the back of the grid";
+    EXPECT_GT(placeWrites.Writes.size(), 1u) << "the player overtakes in a race on its driver";
+    EXPECT_GT(staleChecks, 0);
+}
+
+TEST_F(RaceHud, SpeedShowsThePlayersCarInTheChosenUnit) {
+    Text* speed = LabelOf<SpeedUI>();
+    ASSERT_NE(speed, nullptr);
+    SpeedUI* ui = FindObjectOfType<SpeedUI>();
+    ASSERT_TRUE(ui->UnitLabel);
+    EXPECT_EQ(ui->UnitLabel->GetText(), "mph");
+    int moving = 0;
+    auto each = [&] {
+        const CarController* car = CarController::CurrentPlayerVehicle();
+        if (!car) {
+            EXPECT_EQ(speed->GetText(), "0");
+            return;
+        }
+        EXPECT_EQ(speed->GetText(), std::to_string(SpeedUI::DisplayedSpeed(car->Speed(), true))) << car->Speed();
+        if (car->Speed() > 50.0f) ++moving;
+    };
+    RunUntil([&] { return race->StopwatchTime() > 15.0f; }, 60.0f, each);
+    EXPECT_GT(moving, 0);
+
+    Preferences::SetUseImperialUnits(false);
+    Preferences::Closed.Raise();
+    EXPECT_EQ(ui->UnitLabel->GetText(), "km/h");
+    RunUntil([] { return false; }, 0.1f, [] {});
+    const CarController* car = CarController::CurrentPlayerVehicle();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(speed->GetText(), std::to_string(static_cast<int>(car->Speed())));
+}
+
+TEST_F(RaceHud, ControlsGoAtTheFinishAndTheFinishPanelComesWithTheResult) {
+    TouchControls* controls = FindObjectOfType<TouchControls>();
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(race->ControlsCanvas);
+    EXPECT_EQ(race->ControlsCanvas.Get(), controls->GetGameObject());
+    const RaceFinishedScreen* screen = FindObjectOfType<RaceFinishedScreen>(true);
+    ASSERT_NE(screen, nullptr);
+    GameObject* finish = screen->GetGameObject();
+    EXPECT_FALSE(finish->ActiveSelf());
+    int32_t position = -1;
+    ScopedConnection c = RaceManager::RaceFinished.Subscribe([&](int32_t p, float) { position = p; });
+    ASSERT_TRUE(RunUntil([&] { return race->PlayerFinishedRace(); }, 400.0f, [] {}));
+    EXPECT_FALSE(controls->GetGameObject()->ActiveInHierarchy());
+    ASSERT_TRUE(RunUntil([&] { return position >= 0; }, 5.0f, [] {}));
+    EXPECT_TRUE(finish->ActiveSelf());
+    ASSERT_TRUE(screen->FinalPositionText);
+    EXPECT_EQ(screen->FinalPositionText->GetText(), std::to_string(position + 1));
+    ASSERT_TRUE(screen->RaceFinishedCoinText);
+    EXPECT_EQ(screen->RaceFinishedCoinText->GetText().front(), '+');
+}
+
+TEST_F(RaceHud, MinimapHasBothTracksAndAMarkerOverEveryCar) {
+    ASSERT_TRUE(RunUntil([&] { return race->StopwatchTime() > 5.0f; }, 60.0f, [] {}));
+    Minimap* minimap = FindObjectOfType<Minimap>();
+    ASSERT_NE(minimap, nullptr);
+    EXPECT_EQ(minimap->GetGameObject()->GetComponentsInChildren<LineRenderer>().size(), 2u);
+    const auto markers = FindObjectsOfType<MinimapMarker>();
+    ASSERT_EQ(markers.size(), 6u);
+    int players = 0;
+    for (const MinimapMarker* marker : markers) {
+        ASSERT_NE(marker->Target(), nullptr);
+        const Vector3 car = marker->Target()->GetTransform().Position();
+        const Vector3 at = marker->GetTransform().Position();
+        // Placed in the frame's updates; the car may have moved on by one physics frame since.
+        EXPECT_NEAR(at.x, car.x, 1.5f);
+        EXPECT_NEAR(at.z, car.z, 1.5f);
+        EXPECT_EQ(at.y, 100.0f);
+        if (marker->Target() == race->PlayerCar()->GetGameObject()) ++players;
+    }
+    EXPECT_EQ(players, 1);
+}
+
+} // namespace
+} // namespace podium
