@@ -33,9 +33,11 @@ public:
     }
 
     int Pump() {
-        std::deque<std::function<void()>> ready;
+        // An empty vector owns no memory: a frame with nothing to complete allocates nothing.
+        std::vector<std::function<void()>> ready;
         {
             std::lock_guard lock(m_Mutex);
+            if (m_Completions.empty()) return 0;
             ready.swap(m_Completions);
         }
         for (auto& completion : ready)
@@ -104,7 +106,7 @@ private:
     std::condition_variable m_WorkAvailable;
     std::condition_variable m_Idle;
     std::deque<Job> m_Jobs;
-    std::deque<std::function<void()>> m_Completions;
+    std::vector<std::function<void()>> m_Completions;
     std::vector<std::thread> m_Workers;
     int m_Pending = 0;
     bool m_Stopping = false;
