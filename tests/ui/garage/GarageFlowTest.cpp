@@ -1,0 +1,134 @@
+// The whole road of a race with no window: the game opens in the garage, the shared scene comes
+// beside it, the player buys the first car and picks free ride and the first level with pointer
+// taps on the real garage scene, the race runs with the player's car on its AI driver, and the
+// finish panel's button brings the player back to the garage with the coins paid.
+#include "game/GameManager.h"
+#include "game/LoadingScreen.h"
+#include "game/SavedProgress.h"
+#include "game/Shop.h"
+#include "platform/app/Input.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/storage/ScopedMemoryStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "race/RaceManager.h"
+#include "support/EngineFixture.h"
+#include "ui/garage/CarSelection.h"
+#include "ui/garage/GarageScreenManager.h"
+#include "ui/garage/LevelSelection.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace podium {
+namespace {
+
+using Screen = GarageScreenManager::Screen;
+
+class GarageFlowTest : public testing::EngineTest {
+protected:
+    static constexpr int k_RaceFrames = 60 * 60 * 6; // six minutes of racing at most
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        GameManager::ResetStatics();
+        Input::Reset();
+        Input::SetScreenSize({1920.0f, 1080.0f});
+        RaceManager::PlayerOnAutopilot = true;
+        RaceManager::CarCountOverride = 3;
+        m_Finished = RaceManager::RaceFinished.Subscribe([this](int32_t position, float) { m_Position = position; });
+    }
+    void TearDown() override {
+        m_Finished.Disconnect();
+        RaceManager::PlayerOnAutopilot = false;
+        RaceManager::CarCountOverride = -1;
+        GameManager::ResetStatics();
+        Input::Reset();
+        EngineTest::TearDown();
+    }
+
+    // A finger down and up again on the middle of a button, as the back ends deliver it.
+    static void Tap(const std::string& path) {
+        Frames(1); // a screen shown by the last tap is laid out at the end of a frame
+        GameObject* object = FindGameObject(path);
+        ASSERT_NE(object, nullptr) << path;
+        ASSERT_TRUE(object->ActiveInHierarchy()) << path;
+        Button* button = object->GetComponent<Button>();
+        ASSERT_NE(button, nullptr) << path;
+        const Vector2 at = button->ScreenRect().Center();
+        ASSERT_GT(button->ScreenRect().Width, 0.0f) << path << " has been laid out";
+        Input::BeginFrame();
+        Input::PointerDown(1, at);
+        Frames(1);
+        Input::BeginFrame();
+        Input::PointerUp(1, at);
+        Frames(1);
+    }
+    static bool GarageReady() {
+        auto* selection = FindObjectOfType<CarSelection>();
+        return SceneManager::IsSceneLoaded("Garage") && SceneManager::IsSceneLoaded("Common") && selection &&
+               !selection->IsRefreshing() && selection->SelectedCar();
+    }
+    static GarageScreenManager* Screens() { return FindObjectOfType<GarageScreenManager>(); }
+    static bool StartRaceShown() { return FindObjectOfType<CarSelection>()->StartRaceButton->GetGameObject()->ActiveSelf(); }
+    // The object at `path`; the test stops when it is missing.
+    static GameObject& Find(const std::string& path) {
+        GameObject* object = FindGameObject(path);
+        if (!object) throw std::runtime_error("no object " + path);
+        return *object;
+    }
+
+    ScopedMemoryStore m_Store;
+    Connection m_Finished;
+    int32_t m_Position = -1;
+};
+
+TEST_F(GarageFlowTest, FromTheGarageThroughAFreeRideRaceAndBackWithTheCoinsPaid) {
+    SceneManager::LoadSceneAsync("Garage");
+    ASSERT_TRUE(FramesUntil(GarageReady));
+    Frames(2);
+    EXPECT_EQ(Screens()->CurrentScreen(), Screen::MainScreen2);
+    EXPECT_FALSE(LoadingScreen::IsShown());
+
+    ASSERT_NO_FATAL_FAILURE(Tap("Start Canvas/Play Button"));
+    ASSERT_EQ(Screens()->CurrentScreen(), Screen::MainScreen);
+    EXPECT_EQ(Find("Main Canvas/Top Bar/Coins/Value").GetComponent<Text>()->GetText(), "1000");
+    EXPECT_FALSE(StartRaceShown()) << "the first car is not bought yet";
+    ASSERT_NO_FATAL_FAILURE(Tap("Main Canvas/Purchase Button"));
+    EXPECT_EQ(Shop::Coins(), 500);
+    ASSERT_NO_FATAL_FAILURE(Tap("Main Canvas/Start Race Button"));
+    ASSERT_EQ(Screens()->CurrentScreen(), Screen::ModeSelection);
+    ASSERT_NO_FATAL_FAILURE(Tap("Mode Canvas/Panel/Free Ride Button"));
+    ASSERT_EQ(Screens()->CurrentScreen(), Screen::LevelSelection);
+    ASSERT_NO_FATAL_FAILURE(Tap("Level Canvas/List/Level 1/Start Button"));
+    EXPECT_EQ(GameManager::Mode(), GameMode::FreeRide);
+    EXPECT_EQ(GameManager::LevelIdx(), 0);
+    EXPECT_TRUE(LoadingScreen::IsShown()) << "the overlay covers the change of scene";
+
+    ASSERT_TRUE(FramesUntil([] { return SceneManager::IsSceneLoaded("levels/circuit1.json"); }));
+    EXPECT_FALSE(SceneManager::IsSceneLoaded("Garage"));
+    ASSERT_TRUE(FramesUntil([] { return !LoadingScreen::IsShown(); })) << "the race hides the overlay once the cars stand";
+    EXPECT_EQ(SavedProgress::SelectedCar(), 0);
+    ASSERT_TRUE(FramesUntil([this] { return m_Position >= 0; }, k_RaceFrames)) << "the race finishes by itself";
+    const int32_t paid = 500 + GameManager::CoinReward(m_Position);
+    EXPECT_EQ(Shop::Coins(), paid);
+    EXPECT_EQ(GameManager::CurrentCareerLevelIdx(), 0) << "free ride leaves the career alone";
+
+    Frames(2);
+    ASSERT_NO_FATAL_FAILURE(Tap("Race/Finish Canvas/Panel/Garage Button"));
+    ASSERT_TRUE(FramesUntil(GarageReady));
+    Frames(2);
+    EXPECT_FALSE(SceneManager::IsSceneLoaded("levels/circuit1.json"));
+    EXPECT_FALSE(LoadingScreen::IsShown());
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
+    ASSERT_NO_FATAL_FAILURE(Tap("Start Canvas/Play Button"));
+    EXPECT_EQ(Find("Main Canvas/Top Bar/Coins/Value").GetComponent<Text>()->GetText(), std::to_string(paid));
+    EXPECT_TRUE(StartRaceShown()) << "the bought car stays bought";
+    EXPECT_EQ(FindObjectsOfType<LoadingScreen>(true).size(), 1u) << "one overlay across the scene changes";
+}
+
+} // namespace
+} // namespace podium
