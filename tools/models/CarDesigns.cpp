@@ -134,7 +134,10 @@ ModelMesh BodyMesh(const CarDesign& d) {
             b.Box({x, roof + 0.045f, (roofFront + roofRear) * 0.5f}, {0.16f, 0.012f, roofFront - roofRear});
         }
     }
-    ModelMesh mesh{"Body", b.Finish(), {}};
+    std::shared_ptr<MeshData> data = b.Finish();
+    for (Vector3& p : data->Positions) p.y -= k_OriginHeight;
+    data->RecalculateBounds();
+    ModelMesh mesh{"Body", data, {}};
     mesh.Materials = b.Materials();
     return mesh;
 }
@@ -154,7 +157,7 @@ Vector3 WheelCentre(const CarDesign& d, int index) {
     const bool left = index % 2 == 0;
     const bool frontWheel = index < 2;
     const float x = d.Width * 0.5f - d.TrackInset - d.WheelWidth * 0.5f;
-    return {left ? -x : x, d.WheelRadius, frontWheel ? d.Wheelbase * 0.5f : -d.Wheelbase * 0.5f};
+    return {left ? -x : x, d.WheelRadius - k_OriginHeight, frontWheel ? d.Wheelbase * 0.5f : -d.Wheelbase * 0.5f};
 }
 
 // Six significant decimals: the file reads as the numbers were meant, not as floats print.

@@ -9,6 +9,11 @@
 
 namespace podium::models {
 
+// A car model's origin sits this high above the road, so that the centre of mass the vehicle
+// set-up puts half a metre below it lands just above the road: low enough never to roll, high
+// enough that a bump on the bumper does not lever the nose up into the air.
+inline constexpr float k_OriginHeight = 0.55f;
+
 struct CarDesign {
     std::string Name;
     float Length = 4.2f;          // m, bumper to bumper

@@ -1,5 +1,7 @@
 #include "models/Preview.h"
 
+#include "models/CarDesigns.h"
+
 #include "platform/app/Window.h"
 #include "platform/assets/AssetLoader.h"
 #include "platform/assets/GltfImport.h"
@@ -44,7 +46,7 @@ bool RenderPreview(const std::vector<std::string>& prefabs, const std::string& p
     for (size_t i = 0; i < prefabs.size(); ++i) {
         const float row = i < perRow ? 0.0f : 1.0f;
         const float column = static_cast<float>(i % perRow);
-        const Vector3 at{-9.0f + column * 6.0f, 0.0f, row * 7.0f};
+        const Vector3 at{-9.0f + column * 6.0f, k_OriginHeight, row * 7.0f};
         handles.push_back(AssetLoader::InstantiateAsync(prefabs[i], at, math::Euler(0.0f, -140.0f, 0.0f)));
     }
     for (AssetHandle& h : handles)

@@ -200,6 +200,7 @@ TEST_F(CarControllerTest, ScrapesAlongABarrierAtSpeedWithoutRollingOrClimbing) {
     car->Rigid()->SetRotation(math::AngleAxis(6.0f, math::k_Up));
     Launch(*car, 150.0f);
     car->GasInput = 1.0f;
+    const float restHeight = car->Rigid()->Position().y;
     float lowestUp = 1.0f, highest = 0.0f, furthestRight = 0.0f;
     int touching = 0;
     for (int f = 0; f < 240; ++f) {
@@ -211,7 +212,7 @@ TEST_F(CarControllerTest, ScrapesAlongABarrierAtSpeedWithoutRollingOrClimbing) {
     }
     EXPECT_GT(touching, 60) << "the car reached the wall and stayed beside it";
     EXPECT_GT(lowestUp, 0.9f) << "rolled";
-    EXPECT_LT(highest, 0.4f) << "climbed the barrier";
+    EXPECT_LT(highest - restHeight, 0.3f) << "climbed the barrier";
     EXPECT_LT(furthestRight, x) << "went through";
     EXPECT_GT(car->Rigid()->Position().z, 60.0f) << "stopped dead instead of scraping along";
     EXPECT_GT(car->Speed(), 60.0f);

@@ -39,7 +39,7 @@ TEST_F(CarModelsTest, EveryCarCarriesItsNamedPartsAndDrives) {
     testing::MakeRoad(scene, 2000.0f, 300.0f);
     std::vector<AssetHandle> handles;
     float x = -120.0f;
-    for (const std::string& key : prefabs) handles.push_back(AssetLoader::InstantiateAsync(key, {x += 12.0f, 0.4f, 0.0f}, math::Identity()));
+    for (const std::string& key : prefabs) handles.push_back(AssetLoader::InstantiateAsync(key, {x += 12.0f, 0.95f, 0.0f}, math::Identity()));
     std::vector<CarController*> cars;
     std::vector<float> startX;
     for (size_t i = 0; i < handles.size(); ++i) {
@@ -80,9 +80,13 @@ TEST_F(CarModelsTest, EveryCarCarriesItsNamedPartsAndDrives) {
         EXPECT_GT(cars[i]->Speed(), 100.0f);
         EXPECT_NEAR(cars[i]->GetTransform().Position().x, startX[i], 1.5f) << "drives straight";
         EXPECT_GT(cars[i]->GetTransform().Up().y, 0.98f);
-        // The visible wheels follow their colliders: on the ground, turning.
+        // The visible wheels follow their colliders: on the ground.
         GameObject* wheel = cars[i]->FrontLeftWheel.Get();
-        EXPECT_NEAR(wheel->GetTransform().LocalPosition.y, cars[i]->WheelColliders().front()->Radius, 0.08f);
+        Vector3 centre;
+        Quaternion turn;
+        cars[i]->WheelColliders().front()->GetWorldPose(centre, turn);
+        EXPECT_NEAR(wheel->GetTransform().Position().y, centre.y, 1e-3f);
+        EXPECT_NEAR(centre.y - cars[i]->WheelColliders().front()->Radius, 0.0f, 0.05f) << "touching the road";
     }
     for (AssetHandle& h : handles) AssetLoader::Release(h);
 }

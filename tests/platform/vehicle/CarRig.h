@@ -1,7 +1,7 @@
 #pragma once
-// A car built in code for the vehicle tests: a box body, four wheels, a centre of mass half a
-// metre below the origin (as the vehicle set-up leaves it) and wheel colliders made by the
-// controller, on a long flat road.
+// A car built in code for the vehicle tests, laid out as the shipped car models are: the origin
+// 0.55 m above the road, a centre of mass half a metre below it (as the vehicle set-up leaves it),
+// a box body, four wheels and wheel colliders made by the controller; on a long flat road.
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -26,15 +26,18 @@ inline GameObject* MakeRoad(Scene& scene, float length = 6000.0f, float width = 
     return road;
 }
 
-inline CarController* MakeCar(Scene& scene, const Vector3& position, const CarTuning& tuning = {},
+inline constexpr float k_OriginHeight = 0.55f;
+
+// `standingAt` is where the car's wheels touch (y: how far above the road they start).
+inline CarController* MakeCar(Scene& scene, const Vector3& standingAt, const CarTuning& tuning = {},
                               const std::string& name = "Car") {
     GameObject* car = scene.CreateObject(name);
-    car->GetTransform().LocalPosition = position;
+    car->GetTransform().LocalPosition = standingAt + Vector3(0.0f, k_OriginHeight, 0.0f);
     auto* body = car->AddComponent<Rigidbody>();
     body->Mass = tuning.Mass;
     body->AngularDrag = 0.05f;
     GameObject* shell = scene.CreateObject("Body", car);
-    shell->GetTransform().LocalPosition = {0.0f, 0.75f, 0.0f};
+    shell->GetTransform().LocalPosition = {0.0f, 0.75f - k_OriginHeight, 0.0f};
     auto* box = shell->AddComponent<BoxCollider>();
     box->Size = {1.8f, 0.8f, 4.2f};
     box->Friction = 0.2f;
@@ -47,10 +50,10 @@ inline CarController* MakeCar(Scene& scene, const Vector3& position, const CarTu
     const struct {
         const char* Name;
         Vector3 At;
-    } wheels[] = {{"Wheel_FL", {-0.8f, 0.34f, 1.35f}},
-                  {"Wheel_FR", {0.8f, 0.34f, 1.35f}},
-                  {"Wheel_RL", {-0.8f, 0.34f, -1.3f}},
-                  {"Wheel_RR", {0.8f, 0.34f, -1.3f}}};
+    } wheels[] = {{"Wheel_Front_Left", {-0.8f, 0.34f - k_OriginHeight, 1.35f}},
+                  {"Wheel_Front_Right", {0.8f, 0.34f - k_OriginHeight, 1.35f}},
+                  {"Wheel_Rear_Left", {-0.8f, 0.34f - k_OriginHeight, -1.3f}},
+                  {"Wheel_Rear_Right", {0.8f, 0.34f - k_OriginHeight, -1.3f}}};
     Ref<GameObject>* slots[] = {&controller->FrontLeftWheel, &controller->FrontRightWheel, &controller->RearLeftWheel,
                                 &controller->RearRightWheel};
     for (int i = 0; i < 4; ++i) {
