@@ -130,5 +130,33 @@ TEST_F(GarageFlowTest, FromTheGarageThroughAFreeRideRaceAndBackWithTheCoinsPaid)
     EXPECT_EQ(FindObjectsOfType<LoadingScreen>(true).size(), 1u) << "one overlay across the scene changes";
 }
 
+TEST_F(GarageFlowTest, ACareerRaceFromTheGarageMovesTheCareerOnAfterAPodiumFinish) {
+    Shop::SetCoins(5000);
+    SceneManager::LoadSceneAsync("Garage");
+    ASSERT_TRUE(FramesUntil(GarageReady));
+    ASSERT_NO_FATAL_FAILURE(Tap("Start Canvas/Play Button"));
+    ASSERT_NO_FATAL_FAILURE(Tap("Main Canvas/Next Button"));
+    ASSERT_TRUE(FramesUntil(GarageReady));
+    EXPECT_EQ(SavedProgress::SelectedCar(), 1);
+    ASSERT_NO_FATAL_FAILURE(Tap("Main Canvas/Purchase Button"));
+    EXPECT_EQ(Shop::Coins(), 4000) << "the second car costs 1000";
+    ASSERT_NO_FATAL_FAILURE(Tap("Main Canvas/Start Race Button"));
+    ASSERT_NO_FATAL_FAILURE(Tap("Mode Canvas/Panel/Career Button"));
+    EXPECT_EQ(GameManager::Mode(), GameMode::Career);
+    ASSERT_TRUE(FramesUntil([] { return SceneManager::IsSceneLoaded("levels/circuit1.json"); }));
+    ASSERT_TRUE(FramesUntil([this] { return m_Position >= 0; }, k_RaceFrames));
+    EXPECT_EQ(Shop::Coins(), 4000 + GameManager::CoinReward(m_Position));
+    EXPECT_EQ(GameManager::CurrentCareerLevelIdx(), m_Position <= 2 ? 1 : 0);
+    const RaceManager* race = FindObjectOfType<RaceManager>();
+    ASSERT_NE(race, nullptr);
+    int players = 0;
+    for (const RaceManager::SpawnedCar& car : race->SpawnedCars())
+        if (!car.IsAI) {
+            ++players;
+            EXPECT_EQ(car.CatalogueIndex, 1) << "the player races the car picked in the garage";
+        }
+    EXPECT_EQ(players, 1);
+}
+
 } // namespace
 } // namespace podium
