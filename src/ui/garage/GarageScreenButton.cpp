@@ -11,8 +11,7 @@ namespace podium {
 
 PODIUM_REGISTER_COMPONENT(GarageScreenButton)
 
-bool GarageScreenButton::Run(GarageScreenManager& screens, const std::string& action) {
-    using Handler = void (GarageScreenManager::*)();
+GarageScreenButton::Handler GarageScreenButton::Find(const std::string& action) {
     static constexpr std::array<std::pair<const char*, Handler>, 8> k_Handlers{{
         {"ShowMainScreen", &GarageScreenManager::ShowMainScreen},
         {"ShowModeSelectionScreen", &GarageScreenManager::ShowModeSelectionScreen},
@@ -24,10 +23,15 @@ bool GarageScreenButton::Run(GarageScreenManager& screens, const std::string& ac
         {"youtube", &GarageScreenManager::youtube},
     }};
     for (const auto& [name, handler] : k_Handlers)
-        if (action == name) {
-            (screens.*handler)();
-            return true;
-        }
+        if (action == name) return handler;
+    return nullptr;
+}
+
+bool GarageScreenButton::Run(GarageScreenManager& screens, const std::string& action) {
+    if (const Handler handler = Find(action)) {
+        (screens.*handler)();
+        return true;
+    }
     Log::Error("garage screen button: no handler named \"" + action + "\"");
     return false;
 }

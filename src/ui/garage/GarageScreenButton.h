@@ -23,6 +23,9 @@ public:
         v("Action", Action);
     }
 
+    using Handler = void (GarageScreenManager::*)();
+    // The switcher's handler of that name; null for a name that is no handler.
+    static Handler Find(const std::string& action);
     // Runs the named handler on `screens`; false (and logged) for a name that is no handler.
     static bool Run(GarageScreenManager& screens, const std::string& action);
 
