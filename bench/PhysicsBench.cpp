@@ -59,12 +59,16 @@ void Drive(const std::vector<CarController*>& cars) {
     for (size_t i = 0; i < cars.size(); ++i) {
         CarController* car = cars[i];
         const Vector3 p = car->GetTransform().Position();
-        const float t = std::atan2(p.z / k_RadiusZ, p.x / k_RadiusX) / (2.0f * math::k_Pi);
-        const Vector3 ahead = CentreLine(t + 0.02f);
-        const Vector3 tangent = math::Normalized(CentreLine(t + 0.021f) - ahead);
+        const float angle = std::atan2(p.z / k_RadiusZ, p.x / k_RadiusX);
+        // Half a second ahead along the oval (its parameter runs slower where the oval is long).
+        const float metresPerRadian = std::hypot(k_RadiusX * std::sin(angle), k_RadiusZ * std::cos(angle));
+        const float lookAhead = std::max(10.0f, car->Speed() / 3.6f * 0.5f);
+        const float t = (angle + lookAhead / metresPerRadian) / (2.0f * math::k_Pi);
+        const Vector3 ahead = CentreLine(t);
+        const Vector3 tangent = math::Normalized(CentreLine(t + 1e-3f) - ahead);
         const Vector3 target = ahead + math::RightOf(tangent) * (i % 2 ? 3.5f : -3.5f);
-        const float angle = math::SignedAngle(car->GetTransform().Forward(), target - p, math::k_Up);
-        car->SteerInput = std::clamp(angle / 20.0f, -1.0f, 1.0f);
+        const float steer = math::SignedAngle(car->GetTransform().Forward(), target - p, math::k_Up);
+        car->SteerInput = std::clamp(steer / car->MaxSteerAngle(), -1.0f, 1.0f);
         car->GasInput = car->Speed() < 140.0f ? 0.8f : 0.0f;
     }
 }
