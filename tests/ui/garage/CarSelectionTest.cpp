@@ -13,6 +13,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "support/EngineFixture.h"
+#include "support/TempAssets.h"
 #include "ui/garage/CarSelection.h"
 #include "ui/garage/GarageScreenManager.h"
 
@@ -149,6 +150,23 @@ TEST_F(CarSelectionTest, AStoredIndexBeyondTheCatalogueShowsTheFirstCar) {
     ASSERT_TRUE(Loaded());
     EXPECT_EQ(SavedProgress::SelectedCar(), 0);
     EXPECT_EQ(m_Selection->SelectedCarPrice(), 500);
+}
+
+TEST_F(CarSelectionTest, ACarThatFailsToLoadLeavesTheScreenUsableButOffersNeitherPurchaseNorRace) {
+    testing::TempAssets assets;
+    assets.Write("cars/Broken.json", R"({"Cars": [
+        {"Reference": "models/cars/missing.json", "Order": 0, "Guid": "00000000000000000000000000000001"},
+        {"Reference": "models/cars/missing.json", "Order": 1, "Guid": "00000000000000000000000000000002"}]})");
+    Build();
+    m_Selection->CarManager = "cars/Broken.json";
+    ASSERT_TRUE(FramesUntil([this] { return Time::FrameCount() > 3 && !m_Selection->IsRefreshing(); }));
+    EXPECT_EQ(m_Selection->SelectedCar(), nullptr);
+    EXPECT_TRUE(m_Selection->StartRaceButton->Interactable) << "the screen does not stay in its loading state";
+    EXPECT_EQ(Shown(), "0000");
+    m_Selection->PurchaseCar();
+    EXPECT_EQ(Shop::Coins(), 1000);
+    m_Selection->NextCar();
+    EXPECT_EQ(SavedProgress::SelectedCar(), 1) << "browsing still works";
 }
 
 TEST_F(CarSelectionTest, AddCoinsGivesTenThousand) {
