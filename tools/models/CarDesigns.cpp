@@ -8,6 +8,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/CarModel.h"
+#include "platform/vehicle/EngineSound.h"
 #include "platform/vehicle/WheelCollider.h"
 
 #include <nlohmann/json.hpp>
@@ -236,6 +237,11 @@ std::string BuildCarPrefab(const CarDesign& d, const CatalogueCar& entry, const 
     root.AddComponent<CarId>()->Guid = entry.Guid;
     for (const char* type : {"CarAI", "PositionTracker", "CarRespawnController", "CarNitroController"})
         if (std::unique_ptr<Component> part = CreateComponent(type)) root.AddComponent(std::move(part));
+    // Its voice: more cylinders the faster the car, so the pack does not drone on one note.
+    auto* engine = root.AddComponent<EngineSound>();
+    engine->Cylinders = entry.MaxSpeed >= 260.0f ? 8 : entry.MaxSpeed >= 200.0f ? 6 : 4;
+    engine->MaxRpm = car->MaxEngineRpm;
+    engine->IdleRpm = car->MinEngineRpm;
 
     // Stand-ins for the model's wheels, so that the controller's references write as paths.
     Ref<GameObject>* slots[] = {&car->FrontLeftWheel, &car->FrontRightWheel, &car->RearLeftWheel, &car->RearRightWheel};
