@@ -111,12 +111,18 @@ Routine CarSelection::Refresh_Coroutine() {
 }
 
 void CarSelection::Silence(GameObject& car) {
+    if (EngineSound* engine = car.GetComponentInChildren<EngineSound>()) {
+        if (engine->GetGameObject() == &car) {
+            // An engine sound on the car's own object goes alone: the car itself stays on show.
+            // Switched off first, so that it neither turns its sources up again before the end of
+            // the frame nor leaves them playing.
+            engine->SetEnabled(false);
+            Destroy(engine);
+        } else {
+            Destroy(engine->GetGameObject());
+        }
+    }
     for (AudioSource* source : car.GetComponentsInChildren<AudioSource>(true)) source->Volume = 0.0f;
-    EngineSound* engine = car.GetComponentInChildren<EngineSound>();
-    if (!engine) return;
-    // An engine sound on the car's own object goes alone: the car itself stays on show.
-    if (engine->GetGameObject() == &car) Destroy(engine);
-    else Destroy(engine->GetGameObject());
 }
 
 void CarSelection::RefreshCoinUI() {

@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/vehicle/EngineSound.h"
 #include "support/EngineFixture.h"
 #include "support/TempAssets.h"
 #include "ui/garage/CarSelection.h"
@@ -140,8 +141,12 @@ TEST_F(CarSelectionTest, BarsFollowTheShownCarsController) {
     EXPECT_NEAR(m_Selection->PowerSlider->Value(), 300.0f / 850.0f, 1e-5f);
     EXPECT_NEAR(m_Selection->BrakesSlider->Value(), 3000.0f / 11000.0f, 1e-5f);
     EXPECT_EQ(m_Selection->SelectedCar()->GetTransform().Position().x, 0.0f);
-    for (AudioSource* source : m_Selection->SelectedCar()->GetComponentsInChildren<AudioSource>(true))
+    Frames(3);
+    EXPECT_EQ(m_Selection->SelectedCar()->GetComponentInChildren<EngineSound>(true), nullptr);
+    for (AudioSource* source : m_Selection->SelectedCar()->GetComponentsInChildren<AudioSource>(true)) {
         EXPECT_EQ(source->Volume, 0.0f) << "the show-room car is silent";
+        EXPECT_FALSE(source->IsPlaying());
+    }
 }
 
 TEST_F(CarSelectionTest, AStoredIndexBeyondTheCatalogueShowsTheFirstCar) {
