@@ -1,10 +1,8 @@
 #pragma once
 // The player's settings, each a static property over a key of the persistent store, and the
 // three events through which the settings panel announces itself. Setters write without flushing
-// (a slider reports many values while dragged); the panel flushes when it closes.
-//
-// Not built yet: the panel itself (its widgets, Open and Close, the toggle commit and the flush on
-// close and on destruction). Until then nothing raises Opened or Closed.
+// (a slider reports many values while dragged); the panel (ui/settings/PreferencesPanel) flushes
+// when it closes.
 #include "platform/core/Event.h"
 
 #include <cstdint>
