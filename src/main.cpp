@@ -1,6 +1,8 @@
 // podium: the game. Without --headless it opens a window; with --headless it runs the same frame
 // loop with no window, no sound and a fixed frame time.
+#include "localization/LocalizationManager.h"
 #include "platform/app/Application.h"
+#include "platform/app/SystemLanguage.h"
 #include "race/RaceSimulation.h"
 #include "platform/app/WindowedLoop.h"
 
@@ -62,5 +64,9 @@ int main(int argc, char** argv) {
             if (!race.Error.empty()) return 1;
         return 0;
     }
+    // The menus and the race show the device's language (or the one asked for): it is loaded once,
+    // before the first scene's labels fill themselves.
+    if (!options.Language.empty()) podium::SetSystemLanguageOverride(options.Language);
+    podium::LocalizationManager::Instance().ReloadLanguage();
     return podium::Application::Run(options);
 }
