@@ -5,6 +5,7 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/StaticMeshGrid.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
@@ -106,6 +107,8 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
     std::unordered_map<const Collider*, ColliderEntry*> ColliderIndex;
     std::unordered_map<const Rigidbody*, BodyEntry*> BodyIndex;
     bool TopologyDirty = false;
+    StaticMeshGrid Grid;
+    bool GridDirty = true;                       // static scenery joined, left or moved
 
     std::vector<PairKey> Touching;               // sorted, as of the last step
     std::vector<ContactEvent> Pending;
@@ -120,6 +123,7 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
                                                              Configuration.get());
         Dynamics->setGravity(ToBt(Owner.m_Gravity));
         Dynamics->getPairCache()->setOverlapFilterCallback(this);
+        GridDirty = true;
     }
 
     void Destroy() {
@@ -137,6 +141,7 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
         BodyIndex.clear();
         Touching.clear();
         Pending.clear();
+        Grid.Clear();
         Dynamics.reset();
         Solver.reset();
         Broadphase.reset();
@@ -179,6 +184,7 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
 
     void RemoveStandalone(ColliderEntry& entry) {
         if (!entry.Object) return;
+        if (StaticMeshGrid::Accepts(*entry.Object)) GridDirty = true;
         Dynamics->removeCollisionObject(entry.Object.get());
         entry.Object.reset();
     }
@@ -213,6 +219,7 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
         }
         object->setCollisionFlags(flags);
         Dynamics->addCollisionObject(object.get(), group, mask);
+        if (StaticMeshGrid::Accepts(*object)) GridDirty = true;
         entry.Object = std::move(object);
     }
 
@@ -406,6 +413,7 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
             ColliderWorldPose(*c->Owner, shapePosition, shapeRotation);
             c->Object->setWorldTransform(ToBt(shapePosition, shapeRotation));
             Dynamics->updateSingleAabb(c->Object.get());
+            if (StaticMeshGrid::Accepts(*c->Object)) GridDirty = true;
             c->LastPosition = position;
             c->LastRotation = rotation;
         }
@@ -633,6 +641,18 @@ Rigidbody* PhysicsWorld::BodyOf(const Collider& collider) const { return m_Impl-
 void PhysicsWorld::Flush() { m_Impl->Flush(); }
 
 btDiscreteDynamicsWorld* PhysicsWorld::BulletWorld() { return m_Impl->Dynamics.get(); }
+
+const StaticMeshGrid& PhysicsWorld::StaticMeshes() {
+    Impl& impl = *m_Impl;
+    if (impl.GridDirty) {
+        std::vector<const btCollisionObject*> objects;
+        for (const auto& c : impl.Colliders)
+            if (c->Object) objects.push_back(c->Object.get());
+        impl.Grid.Build(objects);
+        impl.GridDirty = false;
+    }
+    return impl.Grid;
+}
 
 Collider* PhysicsWorld::ColliderOf(const btCollisionObject* object, int childIndex) const {
     return m_Impl->ColliderOf(object, childIndex);

@@ -28,6 +28,7 @@ namespace podium {
 
 class Collider;
 class Rigidbody;
+class StaticMeshGrid;
 
 // Extra simulation that runs inside the step (the raycast vehicles).
 class PhysicsStepHook {
@@ -95,6 +96,8 @@ public:
     btDiscreteDynamicsWorld* BulletWorld();
     // The collider behind a Bullet object and a compound child index (-1: the first one).
     Collider* ColliderOf(const btCollisionObject* object, int childIndex) const;
+    // The static triangle-mesh scenery in cells, for the wheels' rays; as of the last flush.
+    const StaticMeshGrid& StaticMeshes();
     // A teleport of a body from game code.
     void TeleportBody(Rigidbody& body, const Vector3* position, const Quaternion* rotation);
 

@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/StaticMeshGrid.h"
 #include "platform/vehicle/WheelCollider.h"
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -38,7 +39,7 @@ public:
                 return PhysicsWorld::Get().LayersCollide(Self.getUserIndex2(), object->getUserIndex2());
             }
         } callback(from, to, m_Chassis);
-        m_World.rayTest(from, to, callback);
+        PhysicsWorld::Get().StaticMeshes().RayTest(m_World, from, to, callback);
         if (!callback.hasHit() || callback.m_hitNormalWorld.length2() < 1e-12) return nullptr;
         // A wheel cannot stand on a surface nearly along its ray (a car on its side touching the
         // ground or a wall): Bullet's tyre frame degenerates there (the axle along the normal).

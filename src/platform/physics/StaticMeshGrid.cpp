@@ -1,0 +1,246 @@
+#include "platform/physics/StaticMeshGrid.h"
+
+#include <BulletCollision/CollisionShapes/btTriangleMeshShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace podium {
+
+namespace {
+
+// Cells of a few metres hold a handful of road triangles each.
+constexpr double k_CellSize = 4.0;
+constexpr size_t k_MaxCells = size_t{1} << 22;
+// A ray longer than this many cells is cast by Bullet alone: the grid pays off for short rays.
+constexpr int k_MaxRayCells = 16;
+// The boxes only pick candidates: kept a little loose so that rounding never drops a triangle.
+constexpr double k_BoxSlack = 1e-2;
+
+class TriangleCollector final : public btInternalTriangleIndexCallback {
+public:
+    explicit TriangleCollector(std::vector<btVector3>& corners, std::vector<int>& ids)
+        : m_Corners(corners), m_Ids(ids) {}
+    void internalProcessTriangleIndex(btVector3* triangle, int partId, int triangleIndex) override {
+        m_Corners.insert(m_Corners.end(), triangle, triangle + 3);
+        m_Ids.push_back(partId);
+        m_Ids.push_back(triangleIndex);
+    }
+
+private:
+    std::vector<btVector3>& m_Corners;
+    std::vector<int>& m_Ids;
+};
+
+// Bullet's ray-triangle test, reporting as its own mesh ray test does.
+class TriangleReporter final : public btTriangleRaycastCallback {
+public:
+    TriangleReporter(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& callback,
+                     const btCollisionObject& object)
+        : btTriangleRaycastCallback(from, to, callback.m_flags), m_Callback(callback), m_Object(object) {}
+
+    btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId, int triangleIndex) override {
+        btCollisionWorld::LocalShapeInfo shape;
+        shape.m_shapePart = partId;
+        shape.m_triangleIndex = triangleIndex;
+        const btVector3 normal = m_Object.getWorldTransform().getBasis() * hitNormalLocal;
+        btCollisionWorld::LocalRayResult result(&m_Object, &shape, normal, hitFraction);
+        return m_Callback.addSingleResult(result, true);
+    }
+
+private:
+    btCollisionWorld::RayResultCallback& m_Callback;
+    const btCollisionObject& m_Object;
+};
+
+// The rest of the world for a ray the grid has already seen.
+class OutsideGrid final : public btCollisionWorld::RayResultCallback {
+public:
+    OutsideGrid(const StaticMeshGrid& grid, btCollisionWorld::RayResultCallback& inner) : m_Grid(grid), m_Inner(inner) {
+        m_closestHitFraction = inner.m_closestHitFraction;
+        m_collisionObject = inner.m_collisionObject;
+        m_collisionFilterGroup = inner.m_collisionFilterGroup;
+        m_collisionFilterMask = inner.m_collisionFilterMask;
+        m_flags = inner.m_flags;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return !m_Grid.Contains(static_cast<const btCollisionObject*>(proxy->m_clientObject)) &&
+               m_Inner.needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        const btScalar fraction = m_Inner.addSingleResult(result, normalInWorldSpace);
+        m_closestHitFraction = m_Inner.m_closestHitFraction;
+        m_collisionObject = m_Inner.m_collisionObject;
+        return fraction;
+    }
+
+private:
+    const StaticMeshGrid& m_Grid;
+    btCollisionWorld::RayResultCallback& m_Inner;
+};
+
+} // namespace
+
+bool StaticMeshGrid::Accepts(const btCollisionObject& object) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    return object.isStaticObject() && object.hasContactResponse() && shape &&
+           shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+}
+
+void StaticMeshGrid::Clear() {
+    m_Objects.clear();
+    m_Sorted.clear();
+    m_Boxes.clear();
+    m_Triangles.clear();
+    m_CellStart.clear();
+    m_CellItems.clear();
+    m_CellsX = m_CellsZ = 0;
+}
+
+void StaticMeshGrid::Build(const std::vector<const btCollisionObject*>& objects) {
+    Clear();
+    std::vector<btVector3> corners;
+    std::vector<int> ids;
+    for (const btCollisionObject* object : objects) {
+        if (!object || !Accepts(*object)) continue;
+        const auto* shape = static_cast<const btTriangleMeshShape*>(object->getCollisionShape());
+        corners.clear();
+        ids.clear();
+        TriangleCollector collector(corners, ids);
+        const btVector3 far(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        shape->getMeshInterface()->InternalProcessAllTriangles(&collector, -far, far);
+        const uint32_t objectIndex = static_cast<uint32_t>(m_Objects.size());
+        m_Objects.push_back(object);
+        const btTransform& pose = object->getWorldTransform();
+        for (size_t t = 0; t * 3 < corners.size(); ++t) {
+            Triangle triangle{{corners[t * 3], corners[t * 3 + 1], corners[t * 3 + 2]}, objectIndex, ids[t * 2],
+                              ids[t * 2 + 1]};
+            Box box;
+            for (int axis = 0; axis < 3; ++axis) {
+                double low = BT_LARGE_FLOAT, high = -BT_LARGE_FLOAT;
+                for (const btVector3& corner : triangle.Corners) {
+                    const double v = (pose * corner)[axis];
+                    low = std::min(low, v);
+                    high = std::max(high, v);
+                }
+                box.Min[axis] = static_cast<float>(low - k_BoxSlack);
+                box.Max[axis] = static_cast<float>(high + k_BoxSlack);
+            }
+            m_Triangles.push_back(triangle);
+            m_Boxes.push_back(box);
+        }
+    }
+    m_Sorted = m_Objects;
+    std::sort(m_Sorted.begin(), m_Sorted.end());
+    if (m_Triangles.empty()) return;
+
+    double lowX = BT_LARGE_FLOAT, lowZ = BT_LARGE_FLOAT, highX = -BT_LARGE_FLOAT, highZ = -BT_LARGE_FLOAT;
+    for (const Box& box : m_Boxes) {
+        lowX = std::min<double>(lowX, box.Min[0]);
+        lowZ = std::min<double>(lowZ, box.Min[2]);
+        highX = std::max<double>(highX, box.Max[0]);
+        highZ = std::max<double>(highZ, box.Max[2]);
+    }
+    m_OriginX = lowX;
+    m_OriginZ = lowZ;
+    m_CellSize = k_CellSize;
+    const auto cellsAlong = [&](double extent) { return static_cast<int>(std::floor(extent / m_CellSize)) + 1; };
+    while (static_cast<size_t>(cellsAlong(highX - lowX)) * static_cast<size_t>(cellsAlong(highZ - lowZ)) > k_MaxCells)
+        m_CellSize *= 2.0;
+    m_CellsX = cellsAlong(highX - lowX);
+    m_CellsZ = cellsAlong(highZ - lowZ);
+
+    const auto cellRange = [&](const Box& box, int& x0, int& x1, int& z0, int& z1) {
+        x0 = std::clamp(static_cast<int>(std::floor((box.Min[0] - m_OriginX) / m_CellSize)), 0, m_CellsX - 1);
+        x1 = std::clamp(static_cast<int>(std::floor((box.Max[0] - m_OriginX) / m_CellSize)), 0, m_CellsX - 1);
+        z0 = std::clamp(static_cast<int>(std::floor((box.Min[2] - m_OriginZ) / m_CellSize)), 0, m_CellsZ - 1);
+        z1 = std::clamp(static_cast<int>(std::floor((box.Max[2] - m_OriginZ) / m_CellSize)), 0, m_CellsZ - 1);
+    };
+    // Two passes, counts then items, each cell keeping the triangles in their build order.
+    m_CellStart.assign(static_cast<size_t>(m_CellsX) * m_CellsZ + 1, 0);
+    int x0, x1, z0, z1;
+    for (const Box& box : m_Boxes) {
+        cellRange(box, x0, x1, z0, z1);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) ++m_CellStart[static_cast<size_t>(z) * m_CellsX + x + 1];
+    }
+    for (size_t c = 1; c < m_CellStart.size(); ++c) m_CellStart[c] += m_CellStart[c - 1];
+    m_CellItems.resize(m_CellStart.back());
+    std::vector<uint32_t> next(m_CellStart.begin(), m_CellStart.end() - 1);
+    for (uint32_t t = 0; t < m_Boxes.size(); ++t) {
+        cellRange(m_Boxes[t], x0, x1, z0, z1);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) m_CellItems[next[static_cast<size_t>(z) * m_CellsX + x]++] = t;
+    }
+}
+
+bool StaticMeshGrid::Contains(const btCollisionObject* object) const {
+    return std::binary_search(m_Sorted.begin(), m_Sorted.end(), object);
+}
+
+void StaticMeshGrid::RayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                             btCollisionWorld::RayResultCallback& callback) const {
+    const btVector3 low(std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::min(from.z(), to.z()));
+    const btVector3 high(std::max(from.x(), to.x()), std::max(from.y(), to.y()), std::max(from.z(), to.z()));
+    const double x0d = std::floor((low.x() - m_OriginX) / m_CellSize), x1d = std::floor((high.x() - m_OriginX) / m_CellSize);
+    const double z0d = std::floor((low.z() - m_OriginZ) / m_CellSize), z1d = std::floor((high.z() - m_OriginZ) / m_CellSize);
+    // Long, odd or off-grid rays go to Bullet whole.
+    if (m_Objects.empty() || !((x1d - x0d + 1.0) * (z1d - z0d + 1.0) <= k_MaxRayCells) || x1d < 0.0 || z1d < 0.0 ||
+        x0d >= m_CellsX || z0d >= m_CellsZ) {
+        world.rayTest(from, to, callback);
+        return;
+    }
+    const int x0 = static_cast<int>(x0d), x1 = static_cast<int>(x1d), z0 = static_cast<int>(z0d), z1 = static_cast<int>(z1d);
+    const float lowF[3] = {static_cast<float>(low.x()), static_cast<float>(low.y()), static_cast<float>(low.z())};
+    const float highF[3] = {static_cast<float>(high.x()), static_cast<float>(high.y()), static_cast<float>(high.z())};
+
+    // Which objects the callback takes, and the ray in each one's space, worked out on first need.
+    constexpr size_t k_Inline = 16;
+    int8_t wanted[k_Inline];
+    std::fill(std::begin(wanted), std::end(wanted), int8_t{-1});
+    btVector3 localFrom[k_Inline], localTo[k_Inline];
+    const size_t tracked = std::min(m_Objects.size(), k_Inline);
+
+    for (int z = std::max(z0, 0); z <= std::min(z1, m_CellsZ - 1); ++z)
+        for (int x = std::max(x0, 0); x <= std::min(x1, m_CellsX - 1); ++x) {
+            const size_t cell = static_cast<size_t>(z) * m_CellsX + x;
+            for (uint32_t i = m_CellStart[cell]; i < m_CellStart[cell + 1]; ++i) {
+                if (callback.m_closestHitFraction == btScalar(0)) break;
+                const uint32_t t = m_CellItems[i];
+                const Box& box = m_Boxes[t];
+                if (box.Max[0] < lowF[0] || box.Min[0] > highF[0] || box.Max[1] < lowF[1] || box.Min[1] > highF[1] ||
+                    box.Max[2] < lowF[2] || box.Min[2] > highF[2])
+                    continue;
+                const Triangle& triangle = m_Triangles[t];
+                const btCollisionObject& object = *m_Objects[triangle.Object];
+                btVector3 rayFrom, rayTo;
+                if (triangle.Object < tracked) {
+                    int8_t& state = wanted[triangle.Object];
+                    if (state < 0) {
+                        state = callback.needsCollision(const_cast<btBroadphaseProxy*>(object.getBroadphaseHandle())) ? 1 : 0;
+                        const btTransform toLocal = object.getWorldTransform().inverse();
+                        localFrom[triangle.Object] = toLocal * from;
+                        localTo[triangle.Object] = toLocal * to;
+                    }
+                    if (state == 0) continue;
+                    rayFrom = localFrom[triangle.Object];
+                    rayTo = localTo[triangle.Object];
+                } else {
+                    if (!callback.needsCollision(const_cast<btBroadphaseProxy*>(object.getBroadphaseHandle()))) continue;
+                    const btTransform toLocal = object.getWorldTransform().inverse();
+                    rayFrom = toLocal * from;
+                    rayTo = toLocal * to;
+                }
+                TriangleReporter reporter(rayFrom, rayTo, callback, object);
+                reporter.m_hitFraction = callback.m_closestHitFraction;
+                btVector3 corners[3] = {triangle.Corners[0], triangle.Corners[1], triangle.Corners[2]};
+                reporter.processTriangle(corners, triangle.Part, triangle.Index);
+            }
+        }
+    if (callback.m_closestHitFraction == btScalar(0)) return;
+    OutsideGrid rest(*this, callback);
+    world.rayTest(from, to, rest);
+}
+
+} // namespace podium

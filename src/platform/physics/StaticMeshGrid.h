@@ -1,0 +1,54 @@
+#pragma once
+// The triangles of the static triangle-mesh scenery sorted into square cells over the ground
+// plane, for the short rays that wheels cast every step. A circuit's road, kerbs, barriers and
+// grass each span the whole circuit: Bullet walks every one of their trees for every ray, while
+// a cell holds only the few triangles near the wheel. A ray here finds the same triangles with
+// Bullet's own ray-triangle test and reports them to the callback as Bullet's ray test would.
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace podium {
+
+class StaticMeshGrid {
+public:
+    // True for the objects the grid can hold: static, solid, a triangle-mesh shape.
+    static bool Accepts(const btCollisionObject& object);
+
+    // Takes the triangles of these objects as they stand now; objects it cannot hold are left out.
+    void Build(const std::vector<const btCollisionObject*>& objects);
+    void Clear();
+
+    bool Contains(const btCollisionObject* object) const;
+
+    // A segment cast through `world` for a closest-hit callback: the grid's triangles first (as
+    // the callback's needsCollision allows), then the rest of the world with the grid's objects
+    // left out. Long rays and rays off the grid go to Bullet whole.
+    void RayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                 btCollisionWorld::RayResultCallback& callback) const;
+
+private:
+    struct Box {
+        float Min[3];
+        float Max[3];
+    };
+    struct Triangle {
+        btVector3 Corners[3];   // in the object's own space, as its shape holds them
+        uint32_t Object;
+        int Part;
+        int Index;
+    };
+
+    std::vector<const btCollisionObject*> m_Objects;   // in the order given
+    std::vector<const btCollisionObject*> m_Sorted;    // the same, by address
+    std::vector<Box> m_Boxes;                          // world boxes, parallel to m_Triangles
+    std::vector<Triangle> m_Triangles;
+    std::vector<uint32_t> m_CellStart;                 // cell c holds m_CellItems[start[c], start[c + 1])
+    std::vector<uint32_t> m_CellItems;
+    double m_OriginX = 0.0, m_OriginZ = 0.0;
+    double m_CellSize = 1.0;
+    int m_CellsX = 0, m_CellsZ = 0;
+};
+
+} // namespace podium
