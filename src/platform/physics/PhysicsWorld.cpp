@@ -684,7 +684,10 @@ void PhysicsWorld::PhysicsStep(float stepSeconds) {
     impl.SyncFromGame();
     for (PhysicsStepHook* hook : impl.Hooks) hook->BeforeStep(stepSeconds);
     // One internal step of exactly the engine's fixed step: the engine owns the accumulator.
+    // The wheels' casts inside it share one copy of the moving objects' boxes.
+    impl.Grid.ForgetOthers();
     impl.Dynamics->stepSimulation(stepSeconds, 0, stepSeconds);
+    impl.Grid.ForgetOthers();
     impl.WriteBack();
     for (PhysicsStepHook* hook : impl.Hooks) hook->AfterStep(stepSeconds);
     impl.GatherContacts();

@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionShapes/btTriangleMeshShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -54,32 +55,6 @@ private:
     const btCollisionObject& m_Object;
 };
 
-// The rest of the world for a ray the grid has already seen.
-class OutsideGrid final : public btCollisionWorld::RayResultCallback {
-public:
-    OutsideGrid(const StaticMeshGrid& grid, btCollisionWorld::RayResultCallback& inner) : m_Grid(grid), m_Inner(inner) {
-        m_closestHitFraction = inner.m_closestHitFraction;
-        m_collisionObject = inner.m_collisionObject;
-        m_collisionFilterGroup = inner.m_collisionFilterGroup;
-        m_collisionFilterMask = inner.m_collisionFilterMask;
-        m_flags = inner.m_flags;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return !m_Grid.Contains(static_cast<const btCollisionObject*>(proxy->m_clientObject)) &&
-               m_Inner.needsCollision(proxy);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        const btScalar fraction = m_Inner.addSingleResult(result, normalInWorldSpace);
-        m_closestHitFraction = m_Inner.m_closestHitFraction;
-        m_collisionObject = m_Inner.m_collisionObject;
-        return fraction;
-    }
-
-private:
-    const StaticMeshGrid& m_Grid;
-    btCollisionWorld::RayResultCallback& m_Inner;
-};
-
 } // namespace
 
 bool StaticMeshGrid::Accepts(const btCollisionObject& object) {
@@ -96,6 +71,12 @@ void StaticMeshGrid::Clear() {
     m_CellStart.clear();
     m_CellItems.clear();
     m_CellsX = m_CellsZ = 0;
+    ForgetOthers();
+}
+
+void StaticMeshGrid::ForgetOthers() {
+    m_Others.clear();
+    m_OthersTaken = false;
 }
 
 void StaticMeshGrid::Build(const std::vector<const btCollisionObject*>& objects) {
@@ -238,9 +219,27 @@ void StaticMeshGrid::RayTest(const btCollisionWorld& world, const btVector3& fro
                 reporter.processTriangle(corners, triangle.Part, triangle.Index);
             }
         }
-    if (callback.m_closestHitFraction == btScalar(0)) return;
-    OutsideGrid rest(*this, callback);
-    world.rayTest(from, to, rest);
+    // The rest of the world (cars, mostly) by their broadphase boxes, copied side by side once a
+    // step: a scan of those is cheaper than a walk of the broadphase's trees for a ray this short.
+    if (!m_OthersTaken) {
+        const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            btCollisionObject* object = objects[i];
+            const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            if (proxy && !(Accepts(*object) && Contains(object)))
+                m_Others.push_back(Other{proxy->m_aabbMin, proxy->m_aabbMax, object});
+        }
+        m_OthersTaken = true;
+    }
+    const btTransform rayFrom(btMatrix3x3::getIdentity(), from), rayTo(btMatrix3x3::getIdentity(), to);
+    for (const Other& other : m_Others) {
+        if (callback.m_closestHitFraction == btScalar(0)) return;
+        if (!TestAabbAgainstAabb2(low, high, other.Min, other.Max)) continue;
+        btCollisionObject* object = other.Object;
+        if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
+        btCollisionWorld::rayTestSingle(rayFrom, rayTo, object, object->getCollisionShape(), object->getWorldTransform(),
+                                        callback);
+    }
 }
 
 } // namespace podium

@@ -23,10 +23,13 @@ public:
     bool Contains(const btCollisionObject* object) const;
 
     // A segment cast through `world` for a closest-hit callback: the grid's triangles first (as
-    // the callback's needsCollision allows), then the rest of the world with the grid's objects
-    // left out. Long rays and rays off the grid go to Bullet whole.
+    // the callback's needsCollision allows), then the world's other objects whose broadphase
+    // boxes the ray's box meets. Long rays and rays off the grid go to Bullet whole. The other
+    // objects' boxes are copied on the first cast after ForgetOthers and kept until the next:
+    // between the two the world must neither gain nor lose objects nor move their boxes.
     void RayTest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
                  btCollisionWorld::RayResultCallback& callback) const;
+    void ForgetOthers();
 
 private:
     struct Box {
@@ -40,6 +43,11 @@ private:
         int Index;
     };
 
+    struct Other {
+        btVector3 Min, Max;
+        btCollisionObject* Object;
+    };
+
     std::vector<const btCollisionObject*> m_Objects;   // in the order given
     std::vector<const btCollisionObject*> m_Sorted;    // the same, by address
     std::vector<Box> m_Boxes;                          // world boxes, parallel to m_Triangles
@@ -49,6 +57,8 @@ private:
     double m_OriginX = 0.0, m_OriginZ = 0.0;
     double m_CellSize = 1.0;
     int m_CellsX = 0, m_CellsZ = 0;
+    mutable std::vector<Other> m_Others;
+    mutable bool m_OthersTaken = false;
 };
 
 } // namespace podium
