@@ -69,6 +69,8 @@ float Canvas::ScaleFor(Vector2 windowSize) const {
     if (ScaleMode == CanvasScaleMode::ConstantPixelSize) return ScaleFactor > 0.0f ? ScaleFactor : 1.0f;
     if (ReferenceResolution.x <= 0.0f || ReferenceResolution.y <= 0.0f || windowSize.x <= 0.0f || windowSize.y <= 0.0f)
         return 1.0f;
+    if (ScaleMode == CanvasScaleMode::Expand)
+        return std::min(windowSize.x / ReferenceResolution.x, windowSize.y / ReferenceResolution.y);
     const float logWidth = std::log2(windowSize.x / ReferenceResolution.x);
     const float logHeight = std::log2(windowSize.y / ReferenceResolution.y);
     const float match = std::clamp(MatchWidthOrHeight, 0.0f, 1.0f);

@@ -14,6 +14,9 @@ namespace podium {
 enum class CanvasScaleMode {
     ConstantPixelSize,      // ScaleFactor, whatever the window size
     ScaleWithScreenSize,    // from ReferenceResolution, matching width, height or between them
+    // The smaller of the two scales: the whole reference rectangle fits on any window, wide phones
+    // and squarer tablets alike, and the window's spare length goes to the anchors.
+    Expand,
 };
 
 class Canvas : public Component {

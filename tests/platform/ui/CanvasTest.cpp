@@ -29,6 +29,18 @@ TEST(CanvasScale, FollowsTheWindowFromTheReferenceResolution) {
         canvas.MatchWidthOrHeight = c.Match;
         EXPECT_NEAR(canvas.ScaleFor(c.Window), c.Scale, 1e-4f) << c.Window.x << "x" << c.Window.y << " match " << c.Match;
     }
+    const Case expanding[] = {
+        {{1920.0f, 1080.0f}, 1.0f, 1.0f},
+        {{2560.0f, 1080.0f}, 1.0f, 1.0f},                 // wider: the height decides
+        {{1280.0f, 960.0f}, 1.0f, 1280.0f / 1920.0f},     // squarer: the width decides
+        {{1280.0f, 720.0f}, 0.0f, 2.0f / 3.0f},           // the match setting plays no part
+    };
+    for (const Case& c : expanding) {
+        Canvas canvas;
+        canvas.ScaleMode = CanvasScaleMode::Expand;
+        canvas.MatchWidthOrHeight = c.Match;
+        EXPECT_NEAR(canvas.ScaleFor(c.Window), c.Scale, 1e-4f) << "expand " << c.Window.x << "x" << c.Window.y;
+    }
     Canvas fixed;
     fixed.ScaleMode = CanvasScaleMode::ConstantPixelSize;
     fixed.ScaleFactor = 1.5f;
