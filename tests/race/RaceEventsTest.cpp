@@ -7,7 +7,10 @@
 #include "platform/storage/ScopedMemoryStore.h"
 #include "race/PositionTracker.h"
 #include "race/RaceManager.h"
+#include "platform/ui/Button.h"
 #include "platform/vehicle/CarController.h"
+#include "ui/race/PauseMenu.h"
+#include "ui/settings/PreferencesPanel.h"
 
 #include <map>
 #include <vector>
@@ -107,6 +110,28 @@ TEST_F(RaceEvents, DebugFinishEndsTheRaceForThePlayerAtThatPlace) {
     ASSERT_TRUE(RunUntil([&] { return !places.empty(); }, 4.0f));
     EXPECT_EQ(places, std::vector<int32_t>{2});
     EXPECT_EQ(race->StopwatchTime(), stopped);
+}
+
+// The race's pause menu pauses, opens the settings over the race, and resumes.
+TEST_F(RaceEvents, ThePauseMenuOpensTheSettingsOverTheRace) {
+    ASSERT_TRUE(RunUntil([&] { return race->StopwatchTime() > 1.0f; }, 40.0f));
+    const auto menus = FindObjectsOfType<PauseMenu>();
+    ASSERT_EQ(menus.size(), 1u);
+    PauseMenu& menu = *menus.front();
+    ASSERT_NE(menu.Preferences.Get(), nullptr) << "the race carries a settings panel";
+    menu.PauseButton->Click();
+    RunUntil([] { return false; }, 0.1f);
+    EXPECT_TRUE(menu.IsOpen());
+    EXPECT_TRUE(race->IsPaused());
+    ASSERT_TRUE(menu.OptionsButton->GetGameObject()->ActiveInHierarchy());
+    menu.OptionsButton->Click();
+    RunUntil([] { return false; }, 0.1f);
+    EXPECT_TRUE(menu.Preferences->IsOpen());
+    menu.Preferences->Close();
+    menu.ResumeButton->Click();
+    RunUntil([] { return false; }, 0.1f);
+    EXPECT_FALSE(race->IsPaused());
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
 }
 
 // Without the autopilot the player's car waits for the keyboard: held still on the grid, then the
