@@ -18,6 +18,8 @@ constexpr size_t k_MaxCells = size_t{1} << 22;
 constexpr int k_MaxRayCells = 16;
 // The boxes only pick candidates: kept a little loose so that rounding never drops a triangle.
 constexpr double k_BoxSlack = 1e-2;
+// Other objects wider than this along x are always tried; the rest are looked up by their box.
+constexpr double k_WideObject = 50.0;
 
 class TriangleCollector final : public btInternalTriangleIndexCallback {
 public:
@@ -76,7 +78,30 @@ void StaticMeshGrid::Clear() {
 
 void StaticMeshGrid::ForgetOthers() {
     m_Others.clear();
+    m_WideOthers.clear();
     m_OthersTaken = false;
+}
+
+void StaticMeshGrid::TakeOthers(const btCollisionWorld& world) const {
+    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    m_Widest = 0.0;
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* object = objects[i];
+        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if (!proxy || (Accepts(*object) && Contains(object))) continue;
+        const Other other{proxy->m_aabbMin, proxy->m_aabbMax, object};
+        const double width = other.Max.x() - other.Min.x();
+        if (!(width <= k_WideObject)) {
+            m_WideOthers.push_back(other);
+            continue;
+        }
+        m_Others.push_back(other);
+        m_Widest = std::max(m_Widest, width);
+    }
+    // By the left side of the box, so that a ray looks only at the boxes around it.
+    std::stable_sort(m_Others.begin(), m_Others.end(),
+                     [](const Other& a, const Other& b) { return a.Min.x() < b.Min.x(); });
+    m_OthersTaken = true;
 }
 
 void StaticMeshGrid::Build(const std::vector<const btCollisionObject*>& objects) {
@@ -221,25 +246,21 @@ void StaticMeshGrid::RayTest(const btCollisionWorld& world, const btVector3& fro
         }
     // The rest of the world (cars, mostly) by their broadphase boxes, copied side by side once a
     // step: a scan of those is cheaper than a walk of the broadphase's trees for a ray this short.
-    if (!m_OthersTaken) {
-        const btCollisionObjectArray& objects = world.getCollisionObjectArray();
-        for (int i = 0; i < objects.size(); ++i) {
-            btCollisionObject* object = objects[i];
-            const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-            if (proxy && !(Accepts(*object) && Contains(object)))
-                m_Others.push_back(Other{proxy->m_aabbMin, proxy->m_aabbMax, object});
-        }
-        m_OthersTaken = true;
-    }
+    if (!m_OthersTaken) TakeOthers(world);
     const btTransform rayFrom(btMatrix3x3::getIdentity(), from), rayTo(btMatrix3x3::getIdentity(), to);
-    for (const Other& other : m_Others) {
+    const auto tryOther = [&](const Other& other) {
         if (callback.m_closestHitFraction == btScalar(0)) return;
-        if (!TestAabbAgainstAabb2(low, high, other.Min, other.Max)) continue;
+        if (!TestAabbAgainstAabb2(low, high, other.Min, other.Max)) return;
         btCollisionObject* object = other.Object;
-        if (!callback.needsCollision(object->getBroadphaseHandle())) continue;
+        if (!callback.needsCollision(object->getBroadphaseHandle())) return;
         btCollisionWorld::rayTestSingle(rayFrom, rayTo, object, object->getCollisionShape(), object->getWorldTransform(),
                                         callback);
-    }
+    };
+    const double firstLeft = low.x() - m_Widest;
+    auto it = std::lower_bound(m_Others.begin(), m_Others.end(), firstLeft,
+                               [](const Other& other, double x) { return other.Min.x() < x; });
+    for (; it != m_Others.end() && it->Min.x() <= high.x(); ++it) tryOther(*it);
+    for (const Other& other : m_WideOthers) tryOther(other);
 }
 
 } // namespace podium

@@ -57,7 +57,11 @@ private:
     double m_OriginX = 0.0, m_OriginZ = 0.0;
     double m_CellSize = 1.0;
     int m_CellsX = 0, m_CellsZ = 0;
-    mutable std::vector<Other> m_Others;
+    void TakeOthers(const btCollisionWorld& world) const;
+
+    mutable std::vector<Other> m_Others;               // by the left side of their boxes
+    mutable std::vector<Other> m_WideOthers;
+    mutable double m_Widest = 0.0;
     mutable bool m_OthersTaken = false;
 };
 

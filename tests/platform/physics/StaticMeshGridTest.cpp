@@ -130,7 +130,7 @@ TEST_F(StaticMeshGridTest, WheelsFollowAStaticMeshThatIsMoved) {
     for (const WheelCollider* wheel : wheels) ExpectStandsOnWhatTheRaySees(*wheel);
 }
 
-TEST_F(StaticMeshGridTest, WheelsPassThroughMeshesTheirLayerIgnoresAndStandOnBodies) {
+TEST_F(StaticMeshGridTest, WheelsPassThroughMeshesTheirLayerIgnoresAndStandOnBodiesAndOtherShapes) {
     PhysicsWorld::Get().SetLayerCollision(k_CarLayer, k_IgnoredLayer, false);
     StaticMesh("Ground", BumpyGround(40.0f, 2.0f), {0.0f, 0.0f, 0.0f}, 0.0f);
     // A sheet just above the ground that the car's layer ignores.
@@ -141,9 +141,19 @@ TEST_F(StaticMeshGridTest, WheelsPassThroughMeshesTheirLayerIgnoresAndStandOnBod
     slab->GetTransform().LocalPosition = {-6.0f, 1.0f, 1.3f};
     slab->AddComponent<BoxCollider>()->Size = {4.0f, 0.3f, 1.0f};
     slab->AddComponent<Rigidbody>()->IsKinematic = true;
+    // A long static deck, wider than the objects a ray looks up by position.
+    GameObject* deck = scene->CreateObject("Deck");
+    deck->GetTransform().LocalPosition = {0.0f, 3.0f, 10.0f};
+    deck->AddComponent<BoxCollider>()->Size = {120.0f, 0.5f, 8.0f};
     const std::vector<WheelCollider*> onGround = Car({6.0f, 0.9f, 0.0f}, 0.0f);
     const std::vector<WheelCollider*> onSlab = Car({-6.0f, 1.6f, 0.0f}, 0.0f);
+    const std::vector<WheelCollider*> onDeck = Car({2.0f, 3.7f, 10.0f}, 0.0f);
     Frames(90);
+    for (const WheelCollider* wheel : onDeck) {
+        WheelHit hit;
+        ASSERT_TRUE(wheel->GetGroundHit(hit));
+        EXPECT_NEAR(hit.Point.y, 3.25f, 2e-3f) << "the deck's top";
+    }
     for (const WheelCollider* wheel : onGround) ExpectStandsOnWhatTheRaySees(*wheel);
     for (size_t i = 0; i < 2; ++i) {
         WheelHit hit;
