@@ -29,10 +29,12 @@ int FiringsPerLoop(int cylinders) {
     return cycles * cylinders;
 }
 
+// Kept for the whole run: a loop takes a while to make, every race needs the same few (one pair
+// per cylinder count), and together they are well under a megabyte.
 std::shared_ptr<AudioClip> SharedLoop(int cylinders, bool onLoad) {
-    static std::map<std::pair<int, bool>, std::weak_ptr<AudioClip>> cache;
+    static std::map<std::pair<int, bool>, std::shared_ptr<AudioClip>> cache;
     auto& entry = cache[{cylinders, onLoad}];
-    if (auto clip = entry.lock()) return clip;
+    if (entry) return entry;
     DecodedAudio audio = EngineSound::SynthesizeLoop(cylinders, onLoad, k_RuntimeSampleRate);
     auto clip = std::make_shared<AudioClip>(onLoad ? "engine-on-load" : "engine-off-load", audio.Channels,
                                             audio.SampleRate, std::move(audio.Samples));
