@@ -1,0 +1,19 @@
+#include "debug/DestroyInReleaseBuild.h"
+
+#include "platform/core/Build.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+
+namespace podium {
+
+PODIUM_REGISTER_COMPONENT(DestroyInReleaseBuild)
+
+bool DestroyInReleaseBuild::RemoveUnlessDevelopment(GameObject& object, bool developmentBuild) {
+    if (!ShouldDestroy(developmentBuild)) return false;
+    Destroy(&object);
+    return true;
+}
+
+void DestroyInReleaseBuild::OnCreate() { RemoveUnlessDevelopment(*GetGameObject(), k_IsDevelopmentBuild); }
+
+} // namespace podium

@@ -1,0 +1,27 @@
+#include "debug/MyDebug.h"
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/DebugDraw.h"
+
+namespace podium {
+
+void MyDebug::DrawRay(const Vector3& start, const Vector3& direction, const Color& color, float seconds) {
+    DebugDraw::Get().AddLine(start, start + direction, color, seconds);
+}
+
+void MyDebug::DrawLine(const Vector3& start, const Vector3& end, const Color& color, float seconds) {
+    DebugDraw::Get().AddLine(start, end, color, seconds);
+}
+
+std::string MyDebug::ContextText(const GameObject* context) {
+    return context ? " [" + context->Path() + "]" : std::string();
+}
+
+std::string MyDebug::ContextText(const Component* context) {
+    if (!context) return {};
+    const GameObject* object = context->GetGameObject();
+    return " [" + (object ? object->Path() : std::string("?")) + " " + context->TypeName() + "]";
+}
+
+} // namespace podium
