@@ -4,7 +4,10 @@
 #include "platform/app/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TaskQueue.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/ui/Canvas.h"
+#include "game/MusicPlayer.h"
 #include "platform/storage/ScopedMemoryStore.h"
 #include "race/RaceManager.h"
 #include "race/RaceSimulation.h"
@@ -57,6 +60,10 @@ void BM_RaceFrameLogic(benchmark::State& state) {
         world.Frame(1.0f / 60.0f);
     };
     RaceManager* race = FindObjectsOfType<RaceManager>().front();
+    // The screens and the music are not race logic: their label texts may allocate when they
+    // change (once a second for the stopwatch), which is fine for them but not what is measured.
+    for (Canvas* canvas : FindObjectsOfType<Canvas>()) canvas->GetGameObject()->SetActive(false);
+    for (MusicPlayer* music : FindObjectsOfType<MusicPlayer>()) music->GetGameObject()->SetActive(false);
     // Into the race: the grid, the countdown, and a few seconds to get every car going.
     for (int i = 0; i < 60 * 60 && race->RaceClock() < 5.0f; ++i) frame();
     if (race->RaceClock() < 5.0f) {

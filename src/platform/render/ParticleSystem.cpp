@@ -14,6 +14,8 @@ namespace podium {
 PODIUM_REGISTER_COMPONENT(ParticleSystem)
 
 void ParticleSystem::OnEnable() {
+    // Room for every particle at once, so emitting during a race never touches the heap.
+    m_Particles.reserve(static_cast<size_t>(std::max(MaxParticles, 0)));
     RenderRegistry::Get().Particles.Add(this);
     if (PlayOnAwake) Play();
 }
@@ -75,6 +77,7 @@ bool ParticleSystem::PickMeshPoint(Vector3& position, Vector3& normal) {
     if (!mesh || mesh->Indices.size() < 3) return false;
     if (m_AreaMesh.lock() != mesh || m_AreaVersion != mesh->Version) {
         m_CumulativeArea.clear();
+        m_CumulativeArea.reserve(mesh->Indices.size() / 3);
         float total = 0.0f;
         for (size_t i = 0; i + 2 < mesh->Indices.size(); i += 3) {
             const uint32_t a = mesh->Indices[i], b = mesh->Indices[i + 1], c = mesh->Indices[i + 2];
