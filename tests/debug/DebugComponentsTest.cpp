@@ -13,7 +13,9 @@
 #include "platform/core/Paths.h"
 #include "platform/storage/ScopedMemoryStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "support/EngineFixture.h"
+#include "ui/garage/CarSelection.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -151,6 +153,36 @@ TEST_F(ScreenshotTakerTest, ANameWithFoldersIsRefused) {
     EXPECT_FALSE(ScreenshotTaker::TakeScreenshot("../../escape"));
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_FALSE(std::filesystem::exists(m_Dir + "/../escape.png"));
+}
+
+} // namespace
+} // namespace podium
+
+namespace podium {
+namespace {
+
+// The garage scene's own debug buttons, as the scene wires them.
+class GarageDebugScene : public testing::EngineTest {
+protected:
+    ScopedMemoryStore store;
+};
+
+TEST_F(GarageDebugScene, TheCarScreensCoinButtonPaysAndShowsTheNewBalance) {
+    ASSERT_NE(SceneManager::LoadScene("Garage"), nullptr);
+    ASSERT_TRUE(FramesUntil([] { return FindObjectOfType<CarSelection>(true) != nullptr; }));
+    Frames(2);
+    GarageDebug* debug = FindObjectOfType<GarageDebug>(true);
+    if (!k_IsDevelopmentBuild) {
+        EXPECT_EQ(debug, nullptr);
+        return;
+    }
+    ASSERT_NE(debug, nullptr);
+    ASSERT_NE(debug->AddCoinsButton.Get(), nullptr);
+    ASSERT_NE(debug->UnlockNextTrackButton.Get(), nullptr);
+    CarSelection* selection = FindObjectOfType<CarSelection>(true);
+    debug->AddCoins();
+    EXPECT_EQ(Shop::Coins(), 6000);
+    EXPECT_EQ(selection->CoinsText->GetText(), "6000");
 }
 
 } // namespace
