@@ -1,5 +1,6 @@
 #pragma once
 // A fresh engine for every test: an empty world, time at zero, a 60 Hz frame.
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/TaskQueue.h"
@@ -17,6 +18,8 @@ protected:
         TaskQueue::PumpMainThread();
         World::Reset();
         SceneFile::ClearCache();
+        // Races depend on the shared random numbers: a test sees the same ones whatever ran before it.
+        Random::Reset();
     }
     void TearDown() override {
         TaskQueue::WaitIdle();

@@ -4,7 +4,8 @@ namespace podium {
 
 namespace {
 // xoshiro128** state, seeded through splitmix64.
-uint32_t s_State[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x12345678u};
+constexpr uint32_t k_StartState[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x12345678u};
+uint32_t s_State[4] = {k_StartState[0], k_StartState[1], k_StartState[2], k_StartState[3]};
 
 uint64_t SplitMix(uint64_t& x) {
     uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -25,6 +26,10 @@ void Random::Seed(uint64_t seed) {
     s_State[2] = static_cast<uint32_t>(b);
     s_State[3] = static_cast<uint32_t>(b >> 32);
     if ((s_State[0] | s_State[1] | s_State[2] | s_State[3]) == 0) s_State[0] = 1;
+}
+
+void Random::Reset() {
+    for (int i = 0; i < 4; ++i) s_State[i] = k_StartState[i];
 }
 
 uint32_t Random::NextUInt() {

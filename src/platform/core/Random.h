@@ -9,6 +9,8 @@ namespace podium {
 class Random {
 public:
     static void Seed(uint64_t seed);
+    // Back to the numbers a fresh process starts with, as if nothing had been drawn yet.
+    static void Reset();
     // Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
     static int Range(int minInclusive, int maxExclusive);
     // Uniform float in [minInclusive, maxInclusive].

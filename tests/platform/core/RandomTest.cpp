@@ -1,4 +1,5 @@
 #include "platform/core/Random.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,19 @@ TEST(Random, SameSeedSameSequence) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(Random::NextUInt(), first[i]);
     Random::Seed(43);
     EXPECT_NE(Random::NextUInt(), first[0]);
+}
+
+class RandomBetweenTests : public testing::EngineTest {};
+
+// Whole races in tests draw from the shared numbers: what an earlier test drew must not change them.
+TEST_F(RandomBetweenTests, EveryTestStartsFromTheSameNumbers) {
+    std::vector<uint32_t> first;
+    for (int i = 0; i < 8; ++i) first.push_back(Random::NextUInt());
+    Random::Seed(7);
+    for (int i = 0; i < 100; ++i) Random::NextUInt();
+    TearDown();
+    SetUp();
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Random::NextUInt(), first[i]);
 }
 
 } // namespace
