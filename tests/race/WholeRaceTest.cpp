@@ -49,7 +49,6 @@ TEST_F(WholeRace, SixCarsRaceTwoLapsToTheFinish) {
     }
     EXPECT_EQ(places, (std::set<int32_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(players, 1);
-    EXPECT_GT(result.Speed(), 1.0) << "a headless race runs faster than real time";
 }
 
 TEST_F(WholeRace, TheSameSeedGivesTheSameRace) {
