@@ -9,6 +9,7 @@
 #include "platform/core/TaskQueue.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/ui/Canvas.h"
 #include "platform/vehicle/CarController.h"
 #include "race/PositionTracker.h"
 #include "cars/CarNitroController.h"
@@ -115,6 +116,8 @@ SimulatedRace RunOne(const std::string& scene, int32_t level, uint64_t seed, con
         race.Error = "the level scene " + scene + " could not be loaded";
         return race;
     }
+    // Nobody looks at a simulation: its screens are not laid out or updated.
+    for (Canvas* canvas : FindObjectsOfType<Canvas>()) canvas->GetGameObject()->SetActive(false);
     // Reading the level is not racing: its time is reported on its own.
     const auto wallStart = std::chrono::steady_clock::now();
     race.LoadSeconds = std::chrono::duration<double>(wallStart - loadStart).count();
