@@ -10,6 +10,8 @@ PODIUM_REGISTER_COMPONENT(DestroyInReleaseBuild)
 
 bool DestroyInReleaseBuild::RemoveUnlessDevelopment(GameObject& object, bool developmentBuild) {
     if (!ShouldDestroy(developmentBuild)) return false;
+    // Hidden at once: the destroy itself waits for the frame's end, after this frame is drawn.
+    object.SetActive(false);
     Destroy(&object);
     return true;
 }

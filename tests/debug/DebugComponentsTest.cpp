@@ -42,6 +42,7 @@ TEST_F(DebugComponents, ReleaseBuildsLoseTheObjectAndEverythingUnderIt) {
         scene.CreateObject("Button", panel);
         Ref<GameObject> kept = panel;
         EXPECT_EQ(DestroyInReleaseBuild::RemoveUnlessDevelopment(*panel, development), !development);
+        EXPECT_EQ(panel->ActiveSelf(), development) << "hidden before the frame is drawn";
         Frames(1);
         EXPECT_EQ(kept.Get() != nullptr, development);
         EXPECT_EQ(scene.Find("Panel/Button") != nullptr, development);
@@ -168,14 +169,22 @@ protected:
 };
 
 TEST_F(GarageDebugScene, TheCarScreensCoinButtonPaysAndShowsTheNewBalance) {
-    ASSERT_NE(SceneManager::LoadScene("Garage"), nullptr);
+    Scene* garage = SceneManager::LoadScene("Garage");
+    ASSERT_NE(garage, nullptr);
     ASSERT_TRUE(FramesUntil([] { return FindObjectOfType<CarSelection>(true) != nullptr; }));
-    Frames(2);
-    GarageDebug* debug = FindObjectOfType<GarageDebug>(true);
+    // The buttons sit on the car screen, which the garage opens later: show it now.
+    GameObject* carScreen = garage->Find("Main Canvas");
+    ASSERT_NE(carScreen, nullptr);
+    carScreen->SetActive(true);
     if (!k_IsDevelopmentBuild) {
-        EXPECT_EQ(debug, nullptr);
+        GameObject* buttons = garage->Find("Main Canvas/Debug Buttons");
+        EXPECT_TRUE(buttons == nullptr || !buttons->ActiveSelf()) << "hidden on the frame the screen opens";
+        Frames(1);
+        EXPECT_EQ(FindObjectOfType<GarageDebug>(true), nullptr);
         return;
     }
+    Frames(1);
+    GarageDebug* debug = FindObjectOfType<GarageDebug>(true);
     ASSERT_NE(debug, nullptr);
     ASSERT_NE(debug->AddCoinsButton.Get(), nullptr);
     ASSERT_NE(debug->UnlockNextTrackButton.Get(), nullptr);

@@ -1,9 +1,12 @@
 // podium-author: the authoring commands, run on scene and model files by their editor labels.
 //   podium-author "Generate Waypoints" assets/levels/circuit1.json --object "Circuit/Track"
 //   podium-author "Vehicle Setup" assets/models/cars/car0.json
+//   podium-author "Take Screenshot" levels/circuit1.json --name "Level 1" --frames 300
 // The file is written back only when the command succeeds; otherwise the reason is printed and
 // the exit code is 1 (2 for a bad command line).
 #include "cars/authoring/VehicleSetupCommand.h"
+#include "debug/ScreenshotCommand.h"
+#include "debug/ScreenshotTaker.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "track/authoring/AuthoringCommands.h"
@@ -23,6 +26,8 @@ std::string CommandList() {
         text += "  \"" + std::string(info.Label) + "\" on an object with a " + info.On + "\n";
     text += "  \"" + std::string(podium::VehicleSetupCommand::k_Label) +
             "\" on a car model file (--object optional: the file's car by default)\n";
+    text += "  \"" + std::string(podium::ScreenshotTaker::k_CommandLabel) +
+            "\" on a scene (name or asset key): saves <data dir>/_Main/Images/<--name>.png, never over an existing one\n";
     return text;
 }
 
@@ -38,10 +43,23 @@ int main(int argc, char** argv) {
     app.add_option("file", file, "scene file to change");
     app.add_option("--object", object, "object to run on: a path from the file's roots or a name");
     app.add_option("--assets", assets, "assets folder for prefabs the level refers to");
+    podium::ScreenshotCommandOptions shot;
+    app.add_option("--name", shot.Name, "\"Take Screenshot\": the picture's name")->capture_default_str();
+    app.add_option("--frames", shot.Frames, "\"Take Screenshot\": frames to run first")->capture_default_str();
+    app.add_option("--press", shot.Press, "\"Take Screenshot\": buttons (object paths) to click before the shot");
+    app.add_option("--data-dir", shot.DataDir, "\"Take Screenshot\": data folder for the images folder");
     CLI11_PARSE(app, argc, argv);
     if (list) {
         std::fputs(CommandList().c_str(), stdout);
         return 0;
+    }
+    if (label == podium::ScreenshotTaker::k_CommandLabel && !file.empty()) {
+        shot.Scene = file;
+        if (!assets.empty()) podium::Paths::SetAssetsDir(assets);
+        std::string message;
+        const bool ok = podium::ScreenshotCommand::Run(shot, message);
+        std::fprintf(ok ? stdout : stderr, "%s%s\n", ok ? "" : "podium-author: ", message.c_str());
+        return ok ? 0 : 1;
     }
     const bool vehicleSetup = label == podium::VehicleSetupCommand::k_Label;
     if (label.empty() || file.empty() || (object.empty() && !vehicleSetup)) {
