@@ -31,6 +31,9 @@ void CarNitroController::ForceActivate() {
 }
 
 void CarNitroController::OnUpdate() {
+    // Only the player's car has keys; opponents skip the component search.
+    CarController* car = m_CarController.Get();
+    if (!car || car != CarController::CurrentPlayerVehicle()) return;
     if (const PlayerInput* input = GetComponent<PlayerInput>(); input && input->NitroPressed) Activate();
 }
 
