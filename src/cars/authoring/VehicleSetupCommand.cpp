@@ -96,7 +96,9 @@ bool VehicleSetupCommand::RunOnFile(const std::string& filePath, const std::stri
         message = filePath + ": cannot write the file";
         return false;
     }
-    message = "\"" + std::string(k_Label) + "\" done on \"" + car->Name + "\" in " + filePath;
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on a chain starting with a literal.
+    message.assign(1, '"');
+    message.append(k_Label).append("\" done on \"").append(car->Name).append("\" in ").append(filePath);
     for (const std::string& line : report.Lines) message += "\n  " + line;
     return true;
 }
