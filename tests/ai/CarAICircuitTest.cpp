@@ -110,7 +110,9 @@ TEST_F(CarAIOnCircuit, SixCarsFromAGridAllLapInTraffic) {
         EXPECT_GT(lapTime[i], 0.0f) << "car " << i << " never completed a lap";
         const int32_t respawns = cars[i].Car->GetComponent<CarRespawnController>()->RespawnCount();
         EXPECT_LE(respawns, 2) << "car " << i;
-        if (lapTime[i] > 0.0f) EXPECT_LT(lapTime[i], 150.0f) << "car " << i << " crawled";
+        if (lapTime[i] > 0.0f) {
+            EXPECT_LT(lapTime[i], 150.0f) << "car " << i << " crawled";
+        }
     }
 }
 

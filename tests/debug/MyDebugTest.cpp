@@ -61,7 +61,7 @@ TEST_F(MyDebugTest, ALogWithAContextNamesTheObject) {
     if (!k_IsDevelopmentBuild) GTEST_SKIP() << "development logging is compiled out";
     Scene& scene = MakeScene();
     GameObject* car = scene.CreateObject("Car");
-    GameObject* wheel = scene.CreateObject("Wheel", car);
+    [[maybe_unused]] GameObject* wheel = scene.CreateObject("Wheel", car);
     LogCapture log;
     MY_DEBUG(Log("grounded", wheel));
     MY_DEBUG(Log("no context", static_cast<const GameObject*>(nullptr)));

@@ -58,7 +58,9 @@ TEST_F(RaceLifecycle, CountsDownThenStartsTheStopwatch) {
             last = text->GetText();
             shown.emplace_back(Time::GameTime(), last);
         }
-        if (started == 0) EXPECT_EQ(race->StopwatchTime(), 0.0f) << "no time before the start signal";
+        if (started == 0) {
+            EXPECT_EQ(race->StopwatchTime(), 0.0f) << "no time before the start signal";
+        }
     }
     ASSERT_EQ(shown.size(), 5u);
     const char* expected[] = {"3", "2", "1", "GO!", ""};

@@ -129,7 +129,7 @@ TEST(GltfImportTest, MirrorsGltfsFrameIntoTheEngines) {
 TEST(GltfImportTest, RejectsWhatIsNotAGlb) {
     Model model;
     std::string error;
-    for (const std::string bytes : {std::string(), std::string("not a model at all"), HandWrittenGlb().substr(0, 40)}) {
+    for (const std::string& bytes : {std::string(), std::string("not a model at all"), HandWrittenGlb().substr(0, 40)}) {
         error.clear();
         EXPECT_FALSE(GltfImport::ReadGlb(bytes, model, error));
         EXPECT_FALSE(error.empty());

@@ -87,8 +87,9 @@ protected:
             std::vector<Drawn> drawn;
             for (const UiSystem::Node& node : UiSystem::Get().Nodes()) {
                 if (const auto* localized = node.Object->GetComponent<LocalizedText>();
-                    localized && localized->TextID() != 0 && node.TextWidget)
+                    localized && localized->TextID() != 0 && node.TextWidget) {
                     EXPECT_FALSE(node.TextWidget->GetText().empty()) << where << ": " << PathOf(node.Object) << " is empty";
+                }
                 if (!node.TextWidget || node.TextWidget->GetText().empty()) continue;
                 const UiRect& rect = node.Rect;
                 const TextLayoutResult& laidOut = node.TextWidget->LayoutFor(rect.Size(), node.Scale);
