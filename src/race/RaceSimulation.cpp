@@ -9,6 +9,7 @@
 #include "platform/core/TaskQueue.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/vehicle/CarController.h"
 #include "race/PositionTracker.h"
@@ -109,8 +110,22 @@ SimulatedRace RunOne(const std::string& scene, int32_t level, uint64_t seed, con
     TaskQueue::WaitIdle();
     World::Reset();
     Random::Seed(seed);
-    RaceManager::PlayerOnAutopilot = true;
-    RaceManager::CarCountOverride = options.Cars;
+    // Every car on its driver, the asked-for grid, no effects; all back as they were afterwards,
+    // whichever way the race ends.
+    struct SimulationMode {
+        explicit SimulationMode(int32_t cars) {
+            RaceManager::PlayerOnAutopilot = true;
+            RaceManager::CarCountOverride = cars;
+            ParticleSystem::FreezeAll(true);
+        }
+        ~SimulationMode() {
+            RaceManager::PlayerOnAutopilot = false;
+            RaceManager::CarCountOverride = -1;
+            ParticleSystem::FreezeAll(false);
+            TaskQueue::WaitIdle();
+            World::Reset();
+        }
+    } mode(options.Cars);
     const auto loadStart = std::chrono::steady_clock::now();
     if (!SceneManager::LoadScene(scene)) {
         race.Error = "the level scene " + scene + " could not be loaded";
@@ -167,10 +182,6 @@ SimulatedRace RunOne(const std::string& scene, int32_t level, uint64_t seed, con
     race.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     race.SimSeconds = Time::GameTimeAsDouble();
     if (manager && race.Error.empty()) AssignPlaces(*manager, race.Cars);
-    RaceManager::PlayerOnAutopilot = false;
-    RaceManager::CarCountOverride = -1;
-    TaskQueue::WaitIdle();
-    World::Reset();
     return race;
 }
 

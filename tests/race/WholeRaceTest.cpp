@@ -49,6 +49,9 @@ TEST_F(WholeRace, SixCarsRaceTwoLapsToTheFinish) {
     }
     EXPECT_EQ(places, (std::set<int32_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(players, 1);
+    // The simulation's settings do not outlive it: the next race is the player's to drive.
+    EXPECT_FALSE(RaceManager::PlayerOnAutopilot);
+    EXPECT_EQ(RaceManager::CarCountOverride, -1);
 }
 
 TEST_F(WholeRace, TheSameSeedGivesTheSameRace) {

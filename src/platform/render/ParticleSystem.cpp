@@ -28,7 +28,9 @@ void ParticleSystem::OnDisable() {
     m_EmitDebt = 0.0f;
 }
 
-void ParticleSystem::OnUpdate() { Simulate(Time::DeltaTime()); }
+void ParticleSystem::OnUpdate() {
+    if (!s_Frozen) Simulate(Time::DeltaTime());
+}
 
 void ParticleSystem::Play() {
     m_Playing = true;

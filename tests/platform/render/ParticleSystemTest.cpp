@@ -37,6 +37,21 @@ TEST_F(ParticleSystemTest, BurstParticlesLiveTheirLifetimeThenGo) {
     EXPECT_EQ(system.ParticleCount(), 0u);
 }
 
+// Frozen (a run that draws nothing), effects keep what they have; thawed, they carry on.
+TEST_F(ParticleSystemTest, FrozenEffectsStayAsTheyAre) {
+    ParticleSystem& system = Add(false);
+    system.Burst = 5;
+    system.Lifetime = 0.5f;
+    system.LifetimeRandomness = 0.0f;
+    system.Play();
+    ParticleSystem::FreezeAll(true);
+    Frames(60);
+    EXPECT_EQ(system.ParticleCount(), 5u);
+    ParticleSystem::FreezeAll(false);
+    Frames(60);
+    EXPECT_EQ(system.ParticleCount(), 0u);
+}
+
 TEST_F(ParticleSystemTest, EmissionRateScalesWithTheQualityLevelAndIsCapped) {
     const struct { int Quality; size_t Expected; } cases[] = {{1, 30}, {0, 15}};
     for (auto c : cases) {
