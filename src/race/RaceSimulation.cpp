@@ -9,6 +9,7 @@
 #include "platform/core/TaskQueue.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/vehicle/CarController.h"
@@ -133,6 +134,8 @@ SimulatedRace RunOne(const std::string& scene, int32_t level, uint64_t seed, con
     }
     // Nobody looks at a simulation: its screens are not laid out or updated.
     for (Canvas* canvas : FindObjectsOfType<Canvas>()) canvas->GetGameObject()->SetActive(false);
+    // The scenery's collision shapes are part of reading the level too.
+    PhysicsWorld::Get().Flush();
     // Reading the level is not racing: its time is reported on its own.
     const auto wallStart = std::chrono::steady_clock::now();
     race.LoadSeconds = std::chrono::duration<double>(wallStart - loadStart).count();
