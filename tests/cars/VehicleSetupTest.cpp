@@ -21,33 +21,33 @@
 namespace podium {
 namespace {
 
-struct PartSpec {
+struct PartLayout {
     std::string Name;
     Vector3 Position{0.0f};
     bool WheelCollider = false;
     bool Active = true;
 };
 
-GameObject* AddPart(GameObject& parent, const PartSpec& spec) {
-    GameObject* part = parent.AdoptChild(std::make_unique<GameObject>(spec.Name));
-    part->GetTransform().LocalPosition = spec.Position;
-    if (spec.WheelCollider) part->AddComponent<WheelCollider>();
-    part->SetActive(spec.Active);
+GameObject* AddPart(GameObject& parent, const PartLayout& layout) {
+    GameObject* part = parent.AdoptChild(std::make_unique<GameObject>(layout.Name));
+    part->GetTransform().LocalPosition = layout.Position;
+    if (layout.WheelCollider) part->AddComponent<WheelCollider>();
+    part->SetActive(layout.Active);
     return part;
 }
 
 // An imported model as it arrives: a controller on the root, a drawn body, the wheels, "COM".
-std::unique_ptr<GameObject> MakeModel(const std::vector<PartSpec>& wheels, bool withCom = true) {
+std::unique_ptr<GameObject> MakeModel(const std::vector<PartLayout>& wheels, bool withCom = true) {
     auto car = std::make_unique<GameObject>("Car");
     car->AddComponent<CarController>();
     GameObject* body = AddPart(*car, {"Body", {0.0f, 0.6f, 0.0f}});
     body->AddComponent<MeshRenderer>();
-    for (const PartSpec& wheel : wheels) AddPart(*car, wheel);
+    for (const PartLayout& wheel : wheels) AddPart(*car, wheel);
     if (withCom) AddPart(*car, {"COM", {0.0f, 0.3f, 0.1f}});
     return car;
 }
 
-std::vector<PartSpec> PlainWheels() {
+std::vector<PartLayout> PlainWheels() {
     return {{"Car_FL_Wheel", {-0.8f, 0.35f, 1.3f}},
             {"Car_FR_Wheel", {0.8f, 0.35f, 1.3f}},
             {"Car_RL_Wheel", {-0.8f, 0.35f, -1.3f}},
@@ -83,7 +83,7 @@ TEST(VehicleSetupWheels, BindByEachNamingScheme) {
     };
     for (const NamingCase& c : cases) {
         SCOPED_TRACE(c.Label);
-        std::vector<PartSpec> wheels;
+        std::vector<PartLayout> wheels;
         for (int i = 3; i >= 0; --i) wheels.push_back({c.Names[static_cast<size_t>(i)], {0.0f, 0.35f, 0.0f}});
         auto car = MakeModel(wheels);
         car->AddComponent<VehicleSetupHelper>();
@@ -93,7 +93,7 @@ TEST(VehicleSetupWheels, BindByEachNamingScheme) {
 
 TEST(VehicleSetupWheels, NameMatchKeepsBrakeDiscsThatComeFirst) {
     // The exclusions of brake discs and steering knuckles belong to the positional fallback only.
-    const std::vector<PartSpec> unnamed = {{"A_Wheel", {-0.8f, 0.35f, 1.3f}},
+    const std::vector<PartLayout> unnamed = {{"A_Wheel", {-0.8f, 0.35f, 1.3f}},
                                            {"B_Wheel", {0.8f, 0.35f, 1.3f}},
                                            {"C_Wheel", {-0.8f, 0.35f, -1.3f}},
                                            {"D_Wheel", {0.8f, 0.35f, -1.3f}}};
@@ -115,7 +115,7 @@ TEST(VehicleSetupWheels, NameMatchKeepsBrakeDiscsThatComeFirst) {
 
 struct FallbackCase {
     const char* Label;
-    std::vector<PartSpec> Parts;
+    std::vector<PartLayout> Parts;
     std::vector<std::string> Expected;  // front left, front right, rear left, rear right
     Vector3 RootTurn{0.0f};             // Euler degrees of the car's root
 };
@@ -242,7 +242,7 @@ TEST(VehicleSetup, ExistingWheelCollidersAreKeptAndOnlyActiveOnesTuned) {
 
 struct MeshCase {
     const char* Label;
-    std::vector<PartSpec> Parts;         // added beside the wheels (the model has no drawn "Body")
+    std::vector<PartLayout> Parts;         // added beside the wheels (the model has no drawn "Body")
     const char* ExistingColliderOn;      // a concave mesh collider already there, or null
     bool DrawnParts;                     // the parts carry mesh renderers
     std::vector<std::string> Expected;   // objects with a convex mesh collider afterwards
@@ -262,7 +262,7 @@ TEST(VehicleSetup, ChoosesTheCollisionMesh) {
         SCOPED_TRACE(c.Label);
         auto car = MakeModel(PlainWheels());
         DestroyImmediate(car->Find("Body"));
-        for (const PartSpec& part : c.Parts) {
+        for (const PartLayout& part : c.Parts) {
             GameObject* made = AddPart(*car, part);
             if (c.DrawnParts) made->AddComponent<MeshRenderer>();
         }
@@ -359,7 +359,7 @@ TEST(VehicleSetup, StopsAtTheFirstMissingPieceAndStays) {
         {"no COM", [] { return MakeModel(PlainWheels(), false); }, "\"COM\""},
         {"three wheels",
          [] {
-             std::vector<PartSpec> wheels = PlainWheels();
+             std::vector<PartLayout> wheels = PlainWheels();
              wheels.pop_back();
              return MakeModel(wheels);
          },

@@ -299,10 +299,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PositionTrackerInSegment,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(PositionTrackerTest, InSegmentValuesAreTakenAtTheFirstRequestAfterAnUpdateAndHeldUntilTheNext) {
-    testing::ChainSpec spec;
-    spec.Points = SquarePoints(false);
-    spec.Widths = {8.0f, 14.0f, 10.0f, 12.0f};
-    testing::BuildTrack(*m_Scene, spec);
+    testing::ChainLayout layout;
+    layout.Points = SquarePoints(false);
+    layout.Widths = {8.0f, 14.0f, 10.0f, 12.0f};
+    testing::BuildTrack(*m_Scene, layout);
     PositionTracker* car = SpawnCar({30, 0, 102});  // segment 1, 30 m along, 2 m left
     Frames(1);
     ASSERT_EQ(car->CurrentSegmentIdx(), 1);
@@ -336,7 +336,7 @@ class PositionTrackerTracks : public PositionTrackerTest, public ::testing::With
 TEST_P(PositionTrackerTracks, OnlyThePlayerFollowsTheLineItDrives) {
     // Two lines over one circuit: the outer one leaves the inner circle by 40 m at waypoints 5 to 9.
     Track* inner = Circle();
-    testing::ChainSpec outerSpec;
+    testing::ChainLayout outerSpec;
     outerSpec.Points = testing::CirclePoints(20, 100.0f);
     for (int i = 5; i <= 9; ++i) outerSpec.Points[static_cast<size_t>(i)] *= 1.4f;
     outerSpec.Name = "Outer";
@@ -376,7 +376,7 @@ TEST_P(PositionTrackerTracks, OnlyThePlayerFollowsTheLineItDrives) {
 
 TEST_F(PositionTrackerTest, ThePlayerKeepsTheLineItIsOnWhileWithinTheWidestRoad) {
     Track* inner = Circle();
-    testing::ChainSpec outerSpec;
+    testing::ChainLayout outerSpec;
     outerSpec.Points = testing::CirclePoints(20, 100.0f);
     outerSpec.Widths.assign(20, 12.0f);
     for (int i = 5; i <= 9; ++i) {

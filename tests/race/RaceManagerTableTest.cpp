@@ -25,8 +25,8 @@ TEST_F(SharedWaypointTable, ATrackThatDiffersBetweenTenAndTwentyUnsharesExactlyT
     for (int i = 10; i <= 20; ++i) detour[static_cast<size_t>(i)] *= 1.2f;
     // A tiny difference well inside the tolerance still counts as the same place.
     detour[5].x += 1e-6f;
-    Track* first = testing::BuildTrack(scene, testing::ChainSpec{points, {}, {}, 0, false, "Main"});
-    Track* second = testing::BuildTrack(scene, testing::ChainSpec{detour, {}, {}, 0, false, "Detour"});
+    Track* first = testing::BuildTrack(scene, testing::ChainLayout{points, {}, {}, 0, false, "Main"});
+    Track* second = testing::BuildTrack(scene, testing::ChainLayout{detour, {}, {}, 0, false, "Detour"});
     const auto shared = RaceManager::BuildSharedWaypointTable({first, second});
     ASSERT_EQ(shared.size(), 30u);
     for (int i = 0; i < 30; ++i) EXPECT_EQ(shared[static_cast<size_t>(i)], i < 10 || i > 20) << i;

@@ -13,7 +13,7 @@
 
 namespace podium::testing {
 
-struct ChainSpec {
+struct ChainLayout {
     std::vector<Vector3> Points;
     // Next of node i; empty links node i to i + 1 and the last back to 0. -1 leaves Next unset.
     std::vector<int> NextOf;
@@ -23,32 +23,32 @@ struct ChainSpec {
     std::string Name = "Track";
 };
 
-inline Track* BuildTrack(Scene& scene, const ChainSpec& spec) {
-    auto root = std::make_unique<GameObject>(spec.Name);
+inline Track* BuildTrack(Scene& scene, const ChainLayout& layout) {
+    auto root = std::make_unique<GameObject>(layout.Name);
     Track* track = root->AddComponent<Track>();
     std::vector<Waypoint*> nodes;
-    for (size_t i = 0; i < spec.Points.size(); ++i) {
+    for (size_t i = 0; i < layout.Points.size(); ++i) {
         auto child = std::make_unique<GameObject>("WP " + std::to_string(i));
-        child->GetTransform().LocalPosition = spec.Points[i];
+        child->GetTransform().LocalPosition = layout.Points[i];
         Waypoint* node = child->AddComponent<Waypoint>();
-        if (i < spec.Widths.size()) node->Width = spec.Widths[i];
+        if (i < layout.Widths.size()) node->Width = layout.Widths[i];
         nodes.push_back(node);
         root->AdoptChild(std::move(child));
     }
     for (size_t i = 0; i < nodes.size(); ++i) {
-        const int next = spec.NextOf.empty() ? static_cast<int>((i + 1) % nodes.size()) : spec.NextOf[i];
+        const int next = layout.NextOf.empty() ? static_cast<int>((i + 1) % nodes.size()) : layout.NextOf[i];
         if (next >= 0) nodes[i]->Next = nodes[static_cast<size_t>(next)];
     }
-    if (spec.StartNode >= 0 && !nodes.empty()) track->StartWaypoint = nodes[static_cast<size_t>(spec.StartNode)];
-    track->RevereseOnLoad = spec.Reverse;
+    if (layout.StartNode >= 0 && !nodes.empty()) track->StartWaypoint = nodes[static_cast<size_t>(layout.StartNode)];
+    track->RevereseOnLoad = layout.Reverse;
     scene.Adopt(std::move(root));
     return track;
 }
 
 inline Track* BuildTrack(Scene& scene, std::vector<Vector3> points) {
-    ChainSpec spec;
-    spec.Points = std::move(points);
-    return BuildTrack(scene, spec);
+    ChainLayout layout;
+    layout.Points = std::move(points);
+    return BuildTrack(scene, layout);
 }
 
 // n waypoints on a circle of `radius` about the origin, waypoint 0 at +z, clockwise seen from

@@ -10,7 +10,7 @@ namespace podium {
 namespace {
 
 using testing::BuildTrack;
-using testing::ChainSpec;
+using testing::ChainLayout;
 using testing::CirclePoints;
 
 const Vector3 P{0.0f, 0.0f, 0.0f};
@@ -27,10 +27,10 @@ void ExpectVec(const Vector3& actual, const Vector3& expected, const char* what)
 class TrackRing : public testing::EngineTest {};
 
 TEST_F(TrackRing, ThreeNodeChainBuildsThreeSegmentsThatWrap) {
-    ChainSpec spec;
-    spec.Points = {P, Q, R};
-    spec.Widths = {8.0f, 14.0f, 10.0f};
-    Track* track = BuildTrack(MakeScene(), spec);
+    ChainLayout layout;
+    layout.Points = {P, Q, R};
+    layout.Widths = {8.0f, 14.0f, 10.0f};
+    Track* track = BuildTrack(MakeScene(), layout);
 
     ASSERT_EQ(track->WaypointCount(), 3);
     const float hyp = std::sqrt(200.0f);
@@ -59,11 +59,11 @@ TEST_F(TrackRing, ThreeNodeChainBuildsThreeSegmentsThatWrap) {
 }
 
 TEST_F(TrackRing, ReversedChainPutsTheLastNodeFirst) {
-    ChainSpec spec;
-    spec.Points = {P, Q, R, S};
-    spec.Widths = {1.0f, 2.0f, 3.0f, 4.0f};
-    spec.Reverse = true;
-    Track* track = BuildTrack(MakeScene(), spec);
+    ChainLayout layout;
+    layout.Points = {P, Q, R, S};
+    layout.Widths = {1.0f, 2.0f, 3.0f, 4.0f};
+    layout.Reverse = true;
+    Track* track = BuildTrack(MakeScene(), layout);
 
     ASSERT_EQ(track->WaypointCount(), 4);
     ExpectVec(track->GetWaypoint(0), S, "finish line at S");
@@ -77,10 +77,10 @@ TEST_F(TrackRing, ReversedChainPutsTheLastNodeFirst) {
 }
 
 TEST_F(TrackRing, ChainClosingOntoALaterNodeClosesBackToTheStart) {
-    ChainSpec spec;
-    spec.Points = {P, Q, R};
-    spec.NextOf = {1, 2, 1};  // P -> Q -> R -> Q
-    Track* track = BuildTrack(MakeScene(), spec);
+    ChainLayout layout;
+    layout.Points = {P, Q, R};
+    layout.NextOf = {1, 2, 1};  // P -> Q -> R -> Q
+    Track* track = BuildTrack(MakeScene(), layout);
 
     ASSERT_EQ(track->WaypointCount(), 3);
     ExpectVec(track->GetSegment(2).Start, R, "");
@@ -88,10 +88,10 @@ TEST_F(TrackRing, ChainClosingOntoALaterNodeClosesBackToTheStart) {
 }
 
 TEST_F(TrackRing, StartNodeMidChainBecomesWaypointZero) {
-    ChainSpec spec;
-    spec.Points = {P, Q, R, S};
-    spec.StartNode = 2;
-    Track* track = BuildTrack(MakeScene(), spec);
+    ChainLayout layout;
+    layout.Points = {P, Q, R, S};
+    layout.StartNode = 2;
+    Track* track = BuildTrack(MakeScene(), layout);
     ASSERT_EQ(track->WaypointCount(), 4);
     ExpectVec(track->GetWaypoint(0), R, "");
     ExpectVec(track->GetWaypoint(1), S, "");
@@ -117,9 +117,9 @@ TEST_F(TrackRing, RightIsShorterOnASlope) {
 }
 
 TEST_F(TrackRing, WaypointsAreReadOnceAtCreation) {
-    ChainSpec spec;
-    spec.Points = {P, Q, R};
-    Track* track = BuildTrack(MakeScene(), spec);
+    ChainLayout layout;
+    layout.Points = {P, Q, R};
+    Track* track = BuildTrack(MakeScene(), layout);
     track->GetGameObject()->Child(1)->GetTransform().SetPosition({50, 0, 50});
     ExpectVec(track->GetWaypoint(1), Q, "a moved node changes nothing");
 }
@@ -143,12 +143,12 @@ class TrackBroken : public testing::EngineTest, public ::testing::WithParamInter
 TEST_P(TrackBroken, IsReportedAndStaysEmptyAndHarmless) {
     const BrokenCase& c = GetParam();
     LogCapture log;
-    ChainSpec spec;
-    spec.Points = {P, Q, R};
-    spec.NextOf = c.NextOf;
-    spec.StartNode = c.StartNode;
-    spec.Name = "Broken";
-    Track* track = BuildTrack(MakeScene(), spec);
+    ChainLayout layout;
+    layout.Points = {P, Q, R};
+    layout.NextOf = c.NextOf;
+    layout.StartNode = c.StartNode;
+    layout.Name = "Broken";
+    Track* track = BuildTrack(MakeScene(), layout);
 
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(log.Contains("Broken")) << "names the track";

@@ -345,16 +345,8 @@ void GltfImport::Register() {
     static const bool registered = [] {
         AssetImporter importer;
         auto prepare = [](const std::string& key, std::string& error) {
-            const std::optional<std::string> path = Paths::AssetPath(key);
-            if (!path) {
-                error = "not an asset key: " + key;
-                return false;
-            }
-            const std::optional<std::string> bytes = ReadFile(*path);
-            if (!bytes) {
-                error = "cannot read " + key;
-                return false;
-            }
+            const std::optional<std::string> bytes = ReadAsset(key, error);
+            if (!bytes) return false;
             auto model = std::make_shared<Model>();
             if (!ReadGlb(*bytes, *model, error)) {
                 error = key + ": " + error;

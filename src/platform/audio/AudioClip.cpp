@@ -63,16 +63,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& key, std::string& 
         if (auto it = cache.Clips.find(key); it != cache.Clips.end())
             if (auto clip = it->second.lock()) return clip;
     }
-    const std::optional<std::string> path = Paths::AssetPath(key);
-    if (!path) {
-        error = "not an asset key: " + key;
-        return nullptr;
-    }
-    const std::optional<std::string> bytes = ReadFile(*path);
-    if (!bytes) {
-        error = "cannot read " + *path;
-        return nullptr;
-    }
+    const std::optional<std::string> bytes = ReadAsset(key, error);
+    if (!bytes) return nullptr;
     // Decoded outside the lock: two threads racing for one key both decode, and the first one
     // stored wins, which costs time but never correctness.
     std::shared_ptr<AudioClip> clip = Decode(*bytes, key, error);

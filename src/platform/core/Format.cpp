@@ -12,20 +12,20 @@ std::string FloatToString(double value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string FormatArg::ToString(std::string_view spec) const {
+std::string FormatArg::ToString(std::string_view style) const {
     if (m_IsText) return m_Text;
     // "D2"/"D3": zero-padded integers; "F1"/"F2": fixed decimals.
-    if (spec.size() >= 2 && (spec[0] == 'D' || spec[0] == 'd')) {
+    if (style.size() >= 2 && (style[0] == 'D' || style[0] == 'd')) {
         int width = 0;
-        std::from_chars(spec.data() + 1, spec.data() + spec.size(), width);
+        std::from_chars(style.data() + 1, style.data() + style.size(), width);
         const long long v = m_IsInteger ? m_Integer : static_cast<long long>(m_Double);
         std::string digits = std::to_string(v < 0 ? -v : v);
         if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
         return v < 0 ? "-" + digits : digits;
     }
-    if (spec.size() >= 2 && (spec[0] == 'F' || spec[0] == 'f')) {
+    if (style.size() >= 2 && (style[0] == 'F' || style[0] == 'f')) {
         int decimals = 0;
-        std::from_chars(spec.data() + 1, spec.data() + spec.size(), decimals);
+        std::from_chars(style.data() + 1, style.data() + style.size(), decimals);
         char buffer[64];
         std::snprintf(buffer, sizeof(buffer), "%.*f", decimals, m_IsInteger ? static_cast<double>(m_Integer) : m_Double);
         return buffer;
@@ -50,8 +50,8 @@ std::string FormatList(std::string_view pattern, const std::vector<FormatArg>& a
                 const auto parsed = std::from_chars(number.data(), number.data() + number.size(), index);
                 if (!number.empty() && parsed.ec == std::errc() && parsed.ptr == number.data() + number.size() &&
                     index >= 0 && index < static_cast<int>(args.size())) {
-                    const std::string_view spec = colon == std::string_view::npos ? std::string_view() : inner.substr(colon + 1);
-                    out += args[index].ToString(spec);
+                    const std::string_view style = colon == std::string_view::npos ? std::string_view() : inner.substr(colon + 1);
+                    out += args[index].ToString(style);
                     i = close + 1;
                     continue;
                 }

@@ -18,7 +18,7 @@ public:
     FormatArg(const char* v) : m_IsText(true), m_Text(v) {}
     FormatArg(std::string_view v) : m_IsText(true), m_Text(v) {}
     FormatArg(const std::string& v) : m_IsText(true), m_Text(v) {}
-    std::string ToString(std::string_view spec) const;
+    std::string ToString(std::string_view style) const;
 private:
     bool m_IsInteger = false;
     bool m_IsText = false;

@@ -84,6 +84,17 @@ std::optional<std::string> ReadFile(const std::string& path) {
     return contents.str();
 }
 
+std::optional<std::string> ReadAsset(std::string_view key, std::string& error) {
+    const std::optional<std::string> path = Paths::AssetPath(key);
+    if (!path) {
+        error = "not an asset key: " + std::string(key);
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes = ReadFile(*path);
+    if (!bytes) error = "cannot read " + *path;
+    return bytes;
+}
+
 bool WriteFileAtomic(const std::string& path, std::string_view contents) {
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());
     {

@@ -22,6 +22,9 @@ public:
 
 // Whole-file helpers for the engine layer and tools.
 std::optional<std::string> ReadFile(const std::string& path);
+// The bytes of an asset by key; none, with the reason in `error`, for a key outside the assets
+// folder or a file that cannot be read.
+std::optional<std::string> ReadAsset(std::string_view key, std::string& error);
 // Writes through a temporary file and a rename so a crash never leaves half a file.
 bool WriteFileAtomic(const std::string& path, std::string_view contents);
 bool FileExists(const std::string& path);

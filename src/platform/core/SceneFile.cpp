@@ -317,16 +317,8 @@ bool PrepareKey(const std::string& key, std::string& error, int depth);
 bool PrepareJson(const std::string& key, std::string& error, int depth) {
     std::shared_ptr<const json> doc = CachedDoc(key);
     if (!doc) {
-        const std::optional<std::string> path = Paths::AssetPath(key);
-        if (!path) {
-            error = "not an asset key: " + key;
-            return false;
-        }
-        const std::optional<std::string> text = ReadFile(*path);
-        if (!text) {
-            error = "cannot read " + *path;
-            return false;
-        }
+        const std::optional<std::string> text = ReadAsset(key, error);
+        if (!text) return false;
         doc = ParseText(*text, key, error);
         if (!doc) return false;
         std::lock_guard lock(s_DocMutex);
@@ -647,16 +639,8 @@ std::vector<std::unique_ptr<GameObject>> SceneFile::LoadFile(const std::string& 
 }
 
 bool SceneFile::ReadData(const std::string& key, const std::function<void(FieldVisitor&)>& visit, std::string& error) {
-    const std::optional<std::string> path = Paths::AssetPath(key);
-    if (!path) {
-        error = "not an asset key: " + key;
-        return false;
-    }
-    const std::optional<std::string> text = ReadFile(*path);
-    if (!text) {
-        error = "cannot read " + *path;
-        return false;
-    }
+    const std::optional<std::string> text = ReadAsset(key, error);
+    if (!text) return false;
     try {
         const json doc = json::parse(*text);
         if (!doc.is_object()) {

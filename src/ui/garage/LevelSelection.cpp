@@ -6,7 +6,6 @@
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/Paths.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -19,21 +18,6 @@ namespace podium {
 PODIUM_REGISTER_COMPONENT(LevelSelectionItem)
 PODIUM_REGISTER_COMPONENT(LevelSelection)
 
-namespace {
-// Preview pictures load through the asset loader like the other assets, decoded on its workers.
-const bool s_PictureDecoderRegistered = [] {
-    AssetLoader::RegisterDecoder(".png", [](const std::string& key, std::string& error) -> std::shared_ptr<void> {
-        const std::optional<std::string> path = Paths::AssetPath(key);
-        const std::optional<std::string> bytes = path ? ReadFile(*path) : std::nullopt;
-        if (!bytes) {
-            error = "cannot read " + key;
-            return nullptr;
-        }
-        return DecodeUiImage(bytes->data(), bytes->size(), error);
-    });
-    return true;
-}();
-} // namespace
 
 // ---- entry ----
 

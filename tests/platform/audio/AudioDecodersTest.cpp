@@ -13,7 +13,7 @@ void PutU32(std::string& s, uint32_t v) {
     PutU16(s, static_cast<uint16_t>(v >> 16));
 }
 
-struct WavSpec {
+struct WavLayout {
     uint16_t Format = 1;
     uint16_t Channels = 1;
     uint32_t Rate = 8000;
@@ -24,7 +24,7 @@ struct WavSpec {
     int DataSizeClaim = -1; // -1: the true size
 };
 
-std::string MakeWav(const WavSpec& w) {
+std::string MakeWav(const WavLayout& w) {
     std::string fmt = "fmt ";
     PutU32(fmt, 16);
     PutU16(fmt, w.Format);
@@ -63,7 +63,7 @@ TEST(AudioDecodersTest, WavWriterAndReaderRoundTrip) {
 }
 
 TEST(AudioDecodersTest, ReadsEightBitAndSkipsOddPaddedChunks) {
-    WavSpec w;
+    WavLayout w;
     w.Bits = 8;
     w.Data = std::string("\x00\x80\xFF", 3);
     // A three-byte chunk is padded to four; reading past the pad byte would misplace "data".
@@ -75,7 +75,7 @@ TEST(AudioDecodersTest, ReadsEightBitAndSkipsOddPaddedChunks) {
 }
 
 TEST(AudioDecodersTest, DataClaimingMoreThanTheFileIsCutToWholeFrames) {
-    WavSpec w;
+    WavLayout w;
     w.Channels = 2;
     w.Data = Samples16({1, 2, 3, 4}) + "\x05"; // two frames and a stray byte
     w.DataSizeClaim = 4000;
@@ -87,7 +87,7 @@ TEST(AudioDecodersTest, DataClaimingMoreThanTheFileIsCutToWholeFrames) {
 
 TEST(AudioDecodersTest, RejectsFilesItCannotPlay) {
     auto wav = [](auto change) {
-        WavSpec w;
+        WavLayout w;
         w.Data = Samples16({1, 2});
         change(w);
         return MakeWav(w);
@@ -99,13 +99,13 @@ TEST(AudioDecodersTest, RejectsFilesItCannotPlay) {
     const Case cases[] = {
         {"empty", ""},
         {"text", "hello, this is not a sound file"},
-        {"float samples", wav([](WavSpec& w) { w.Format = 3; })},
-        {"24-bit", wav([](WavSpec& w) { w.Bits = 24; w.Data = "abcdef"; })},
-        {"six channels", wav([](WavSpec& w) { w.Channels = 6; w.Data = std::string(12, 'a'); })},
-        {"no samples", wav([](WavSpec& w) { w.Data.clear(); })},
-        {"data before format", wav([](WavSpec& w) { w.FormatAfterData = true; })},
-        {"rate zero", wav([](WavSpec& w) { w.Rate = 0; })},
-        {"no data chunk", MakeWav(WavSpec{}).substr(0, 36)},
+        {"float samples", wav([](WavLayout& w) { w.Format = 3; })},
+        {"24-bit", wav([](WavLayout& w) { w.Bits = 24; w.Data = "abcdef"; })},
+        {"six channels", wav([](WavLayout& w) { w.Channels = 6; w.Data = std::string(12, 'a'); })},
+        {"no samples", wav([](WavLayout& w) { w.Data.clear(); })},
+        {"data before format", wav([](WavLayout& w) { w.FormatAfterData = true; })},
+        {"rate zero", wav([](WavLayout& w) { w.Rate = 0; })},
+        {"no data chunk", MakeWav(WavLayout{}).substr(0, 36)},
         {"Ogg page that is not Vorbis", std::string("OggS\0\x02", 6) + std::string(60, '\x11')},
     };
     for (const Case& c : cases) {
