@@ -3,34 +3,18 @@
 
 #include "platform/core/Build.h"
 #include "platform/core/GameObject.h"
-#include "platform/storage/ScopedMemoryStore.h"
 #include "platform/ui/Button.h"
 #include "race/RaceManager.h"
-#include "support/EngineFixture.h"
+#include "support/CircuitRace.h"
 
 #include <vector>
 
 namespace podium {
 namespace {
 
-class DebugWindowRace : public testing::EngineTest {
+class DebugWindowRace : public testing::CircuitRaceTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        RaceManager::PlayerOnAutopilot = true;
-        ASSERT_NE(SceneManager::LoadScene("levels/circuit1.json"), nullptr);
-        race = FindObjectOfType<RaceManager>();
-        ASSERT_NE(race, nullptr);
-    }
-    void TearDown() override {
-        RaceManager::PlayerOnAutopilot = false;
-        Time::SetTimeScale(1.0f);
-        EngineTest::TearDown();
-    }
     DebugWindow* Window() const { return FindObjectOfType<DebugWindow>(true); }
-
-    ScopedMemoryStore store;
-    RaceManager* race = nullptr;
 };
 
 TEST_F(DebugWindowRace, ExistsOnlyInDevelopmentBuildsWithItsPanelHidden) {

@@ -1,14 +1,13 @@
 // The race's events and standings in a real race on the first circuit, every car on its driver.
-#include "support/EngineFixture.h"
+#include "support/CircuitRace.h"
 
 #include "platform/app/Input.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/storage/ScopedMemoryStore.h"
-#include "race/PositionTracker.h"
-#include "race/RaceManager.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/CarController.h"
+#include "race/PositionTracker.h"
+#include "race/RaceManager.h"
 #include "ui/race/PauseMenu.h"
 #include "ui/settings/PreferencesPanel.h"
 
@@ -18,35 +17,12 @@
 namespace podium {
 namespace {
 
-class RaceEvents : public testing::EngineTest {
+class RaceEvents : public testing::CircuitRaceTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        RaceManager::PlayerOnAutopilot = true;
-        ASSERT_NE(SceneManager::LoadScene("levels/circuit1.json"), nullptr);
-        const auto races = FindObjectsOfType<RaceManager>();
-        ASSERT_EQ(races.size(), 1u);
-        race = races.front();
+        CircuitRaceTest::SetUp();
+        ASSERT_EQ(FindObjectsOfType<RaceManager>().size(), 1u);
     }
-    void TearDown() override {
-        RaceManager::PlayerOnAutopilot = false;
-        Time::SetTimeScale(1.0f);
-        EngineTest::TearDown();
-    }
-    // Loads finish before each frame, as in a simulation, so every run is the same.
-    template <class F>
-    bool RunUntil(F done, float maxSeconds) {
-        const int frames = static_cast<int>(maxSeconds * 60.0f);
-        for (int i = 0; i < frames && !done(); ++i) {
-            TaskQueue::WaitIdle();
-            Input::BeginFrame();
-            World::Get().Frame(k_FrameSeconds);
-        }
-        return done();
-    }
-
-    ScopedMemoryStore store;
-    RaceManager* race = nullptr;
 };
 
 TEST_F(RaceEvents, StartFinishesAndTheResultComeInOrder) {

@@ -1,10 +1,9 @@
 // The race HUD of the first circuit in a whole race, every car on its driver.
-#include "support/EngineFixture.h"
+#include "support/CircuitRace.h"
 
 #include "platform/app/Input.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/storage/ScopedMemoryStore.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/CarController.h"
 #include "race/PositionTracker.h"
@@ -44,40 +43,18 @@ struct LabelWrites {
     std::vector<Write> Writes;
 };
 
-class RaceHud : public testing::EngineTest {
+class RaceHud : public testing::CircuitRaceTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        // The level's labels read the unit when they start.
         Preferences::SetUseImperialUnits(true);
-        RaceManager::PlayerOnAutopilot = true;
-        ASSERT_NE(SceneManager::LoadScene("levels/circuit1.json"), nullptr);
-        race = FindObjectOfType<RaceManager>();
-        ASSERT_NE(race, nullptr);
-    }
-    void TearDown() override {
-        RaceManager::PlayerOnAutopilot = false;
-        Time::SetTimeScale(1.0f);
-        EngineTest::TearDown();
-    }
-    template <class F, class Each>
-    bool RunUntil(F done, float maxSeconds, Each each) {
-        const int frames = static_cast<int>(maxSeconds * 60.0f);
-        for (int i = 0; i < frames && !done(); ++i) {
-            TaskQueue::WaitIdle();
-            Input::BeginFrame();
-            World::Get().Frame(k_FrameSeconds);
-            each();
-        }
-        return done();
+        CircuitRaceTest::SetUp();
     }
     template <class T>
     static Text* LabelOf() {
         T* component = FindObjectOfType<T>();
         return component ? component->template GetComponent<Text>() : nullptr;
     }
-
-    ScopedMemoryStore store;
-    RaceManager* race = nullptr;
 };
 
 // Writes come on the half-second beat of the label's own routine, and only with a new text.
