@@ -28,6 +28,11 @@ std::vector<PositionTracker*> RaceManager::Cars() const {
     return cars;
 }
 
+bool RaceManager::EveryCarFinished() const {
+    if (m_Cars.empty()) return false;
+    return std::all_of(m_Cars.begin(), m_Cars.end(), [](const Ref<PositionTracker>& car) { return car && car->FinishedRace(); });
+}
+
 std::vector<bool> RaceManager::BuildSharedWaypointTable(const std::vector<Track*>& tracks) {
     if (tracks.empty()) return {};
     const Track& first = *tracks.front();

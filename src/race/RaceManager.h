@@ -89,6 +89,8 @@ public:
     bool PlayerFinishedRace() const { return m_PlayerFinishedRace; }
     // The cars in standings order, leader first; empty until every car is spawned.
     std::vector<PositionTracker*> Cars() const;
+    // Every car on the grid has completed its last lap (false before the grid is filled).
+    bool EveryCarFinished() const;
     const std::vector<bool>& IsSharedWaypoint() const { return m_IsSharedWaypoint; }
 
     void Pause();

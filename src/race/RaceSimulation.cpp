@@ -62,12 +62,6 @@ RaceManager* FindRace() {
     return races.empty() ? nullptr : races.front();
 }
 
-bool AllFinished(const RaceManager& race) {
-    const auto cars = race.Cars();
-    if (cars.empty()) return false;
-    return std::all_of(cars.begin(), cars.end(), [](PositionTracker* car) { return car->FinishedRace(); });
-}
-
 // Finished cars in the order they crossed the line, then the rest in standings order.
 void AssignPlaces(const RaceManager& race, std::vector<SimulatedCar>& out) {
     struct Entry {
@@ -160,7 +154,7 @@ SimulatedRace RunOne(const std::string& scene, int32_t level, uint64_t seed, con
             race.Error = manager->FailureReason();
             break;
         }
-        if (AllFinished(*manager)) {
+        if (manager->EveryCarFinished()) {
             race.Completed = true;
             break;
         }
