@@ -105,18 +105,20 @@ SimulatedRace RunOne(const std::string& scene, int32_t level, uint64_t seed, con
     TaskQueue::WaitIdle();
     World::Reset();
     Random::Seed(seed);
-    // Every car on its driver, the asked-for grid, no effects; all back as they were afterwards,
-    // whichever way the race ends.
+    // Every car on its driver, the asked-for grid, no effects, the visible wheels left as they
+    // stand; all back as they were afterwards, whichever way the race ends.
     struct SimulationMode {
         explicit SimulationMode(int32_t cars) {
             RaceManager::PlayerOnAutopilot = true;
             RaceManager::CarCountOverride = cars;
             ParticleSystem::FreezeAll(true);
+            CarController::FreezeWheelVisuals(true);
         }
         ~SimulationMode() {
             RaceManager::PlayerOnAutopilot = false;
             RaceManager::CarCountOverride = -1;
             ParticleSystem::FreezeAll(false);
+            CarController::FreezeWheelVisuals(false);
             TaskQueue::WaitIdle();
             World::Reset();
         }

@@ -17,6 +17,7 @@ PODIUM_REGISTER_COMPONENT(CarController)
 namespace {
 
 Ref<CarController> s_PlayerVehicle;
+bool s_WheelVisualsFrozen = false;
 
 constexpr float k_MpsToKph = 3.6f;
 // Below this the car counts as standing, for switching between forwards and reverse.
@@ -57,6 +58,7 @@ float WheelRadiusOf(GameObject& wheel) {
 
 CarController* CarController::CurrentPlayerVehicle() { return s_PlayerVehicle.Get(); }
 void CarController::SetPlayerVehicle(CarController* car) { s_PlayerVehicle = car; }
+void CarController::FreezeWheelVisuals(bool frozen) { s_WheelVisualsFrozen = frozen; }
 Event<AudioSource&>& CarController::AudioSourceCreated() { return EngineSound::AudioSourceCreated; }
 
 Rigidbody* CarController::Rigid() const { return GetGameObject()->GetComponentInParent<Rigidbody>(); }
@@ -267,6 +269,7 @@ void CarController::ApplyAero(Rigidbody& body, const Vector3& velocity, float to
 }
 
 void CarController::OnLateUpdate() {
+    if (s_WheelVisualsFrozen) return;
     for (size_t i = 0; i < m_Wheels.size() && i < m_WheelVisuals.size(); ++i) {
         GameObject* visual = m_WheelVisuals[i].Get();
         if (!visual || !m_WheelRefs[i]) continue;

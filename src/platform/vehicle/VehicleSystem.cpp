@@ -62,6 +62,7 @@ struct VehicleSystem::Rig {
     Rigidbody* Body = nullptr;
     btRigidBody* Chassis = nullptr;          // the Bullet body the vehicle was built on
     std::vector<WheelCollider*> Wheels;      // vehicle wheel i is Wheels[i]
+    std::vector<WheelMount> Mounts;          // in the body object's frame, parallel to Wheels
     std::unique_ptr<WheelRaycaster> Raycaster;
     std::unique_ptr<btRaycastVehicle> Vehicle;
     btRaycastVehicle::btVehicleTuning Tuning;
@@ -168,6 +169,13 @@ void BuildVehicle(VehicleSystem::Rig& rig, btDiscreteDynamicsWorld& world) {
         const btVector3 axle = toChassis.getBasis() * ToBt(-t.Right());
         rig.Vehicle->addWheel(mount, down, axle, wheel->SuspensionDistance, wheel->Radius, rig.Tuning, wheel->Steers);
     }
+    // The chassis turns with the body's object; its origin is the centre of mass.
+    rig.Mounts.clear();
+    for (int i = 0; i < rig.Vehicle->getNumWheels(); ++i) {
+        const btWheelInfo& info = rig.Vehicle->getWheelInfo(i);
+        rig.Mounts.push_back({FromBt(info.m_chassisConnectionPointCS) + rig.Body->CenterOfMass,
+                              FromBt(info.m_wheelDirectionCS), FromBt(info.m_wheelAxleCS)});
+    }
     world.addAction(rig.Vehicle.get());
 }
 
@@ -224,15 +232,10 @@ void VehicleSystem::AfterStep(float stepSeconds) {
         Rig& rig = *rigPtr;
         if (!rig.Vehicle) continue;
         for (size_t i = 0; i < rig.Wheels.size(); ++i) {
-            const int index = static_cast<int>(i);
-            const btWheelInfo& info = rig.Vehicle->getWheelInfo(index);
-            // Read the contact first: refreshing the wheel's pose clears it.
-            const bool grounded = info.m_raycastInfo.m_isInContact;
-            const btWheelInfo::RaycastInfo contact = info.m_raycastInfo;
-            rig.Vehicle->updateWheelTransform(index, false);
-            const btTransform& pose = info.m_worldTransform;
+            const btWheelInfo& info = rig.Vehicle->getWheelInfo(static_cast<int>(i));
+            const btWheelInfo::RaycastInfo& contact = info.m_raycastInfo;
             WheelHit hit;
-            if (grounded) {
+            if (contact.m_isInContact) {
                 hit.Point = FromBt(contact.m_contactPointWS);
                 hit.Normal = FromBt(contact.m_contactNormalWS);
                 hit.Force = static_cast<float>(info.m_wheelsSuspensionForce);
@@ -240,12 +243,16 @@ void VehicleSystem::AfterStep(float stepSeconds) {
                 const btVector3 velocity =
                     rig.Chassis->getVelocityInLocalPoint(contact.m_contactPointWS -
                                                          rig.Chassis->getCenterOfMassPosition());
-                const btVector3 axle = pose.getBasis().getColumn(0);
+                // The wheel's frame as this step's update left it: the chassis has not moved
+                // since, and the spin does not turn the axle.
+                const btVector3 axle = info.m_worldTransform.getBasis().getColumn(0);
                 const double side = std::fabs(velocity.dot(axle));
                 hit.SidewaysSlip = static_cast<float>(std::clamp(side / std::max(velocity.length(), 1.0), 0.0, 1.0));
             }
             const float rpm = static_cast<float>(info.m_deltaRotation / stepSeconds * 60.0 / (2.0 * math::k_Pi));
-            rig.Wheels[i]->SetState(grounded, hit, rpm, FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+            rig.Wheels[i]->SetState(contact.m_isInContact, hit, rpm, rig.Mounts[i],
+                                    static_cast<float>(contact.m_suspensionLength), static_cast<float>(info.m_steering),
+                                    static_cast<float>(std::remainder(info.m_rotation, 2.0 * math::k_Pi)));
         }
     }
 }

@@ -30,26 +30,34 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
         position = t.Position() - t.Up() * (SuspensionDistance * 0.5f);
         return;
     }
-    // Stored relative to the body's object so that the wheel follows its blended render pose.
-    const Transform* frame = m_Body ? &m_Body->GetTransform() : nullptr;
-    position = frame ? frame->Position() + frame->Rotation() * m_Position : m_Position;
-    rotation = frame ? frame->Rotation() * m_Rotation : m_Rotation;
+    // The raycast vehicle's wheel frame: axle, up and forward turned by the spin about the axle,
+    // then by the steering about the up direction. Relative to the body's object, so that the
+    // wheel follows its blended render pose.
+    const Vector3 up = -m_Mount.Down;
+    const Vector3 right = m_Mount.Axle;
+    const Quaternion frame = glm::quat_cast(glm::mat3(-right, up, glm::normalize(glm::cross(up, right))));
+    const Quaternion local = glm::angleAxis(m_Steering, up) * glm::angleAxis(-m_Spin, right) * frame;
+    const Vector3 centre = m_Mount.Point + m_Mount.Down * m_Length;
+    const Transform* body = m_Body ? &m_Body->GetTransform() : nullptr;
+    if (!body) {
+        position = centre;
+        rotation = local;
+        return;
+    }
+    const Quaternion turn = body->Rotation();
+    position = body->Position() + turn * centre;
+    rotation = turn * local;
 }
 
-void WheelCollider::SetState(bool grounded, const WheelHit& hit, float rpm, const Vector3& position,
-                             const Quaternion& rotation) {
+void WheelCollider::SetState(bool grounded, const WheelHit& hit, float rpm, const WheelMount& mount, float length,
+                             float steering, float spin) {
     m_Grounded = grounded;
     m_Hit = hit;
     m_Rpm = rpm;
-    const Transform* frame = m_Body ? &m_Body->GetTransform() : nullptr;
-    if (frame) {
-        const Quaternion inverse = glm::inverse(frame->Rotation());
-        m_Position = inverse * (position - frame->Position());
-        m_Rotation = inverse * rotation;
-    } else {
-        m_Position = position;
-        m_Rotation = rotation;
-    }
+    m_Mount = mount;
+    m_Length = length;
+    m_Steering = steering;
+    m_Spin = spin;
     m_HasPose = true;
 }
 

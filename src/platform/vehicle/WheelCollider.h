@@ -19,6 +19,14 @@ struct WheelHit {
     float SidewaysSlip = 0.0f;   // 0 gripping .. 1 sliding
 };
 
+// Where the vehicle system holds a wheel, in the frame of the body's object: the top of the
+// suspension, the direction it extends in and the axle.
+struct WheelMount {
+    Vector3 Point{0.0f};
+    Vector3 Down{0.0f, -1.0f, 0.0f};
+    Vector3 Axle{-1.0f, 0.0f, 0.0f};
+};
+
 class WheelCollider : public Component {
     PODIUM_COMPONENT(WheelCollider)
 public:
@@ -53,11 +61,15 @@ public:
     bool GetGroundHit(WheelHit& hit) const;
     float Rpm() const { return m_Rpm; }
     // Where the wheel's centre is and how it is turned (spin and steering), for the visible wheel.
+    // Worked out on request from the last step's travel, steering and spin: a race without a
+    // screen never asks.
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
     Rigidbody* AttachedRigidbody() const { return m_Body.Get(); }
 
     // ---- for the vehicle system ----
-    void SetState(bool grounded, const WheelHit& hit, float rpm, const Vector3& position, const Quaternion& rotation);
+    // `length`: how far the wheel's centre hangs below the mount; `steering`, `spin`: radians.
+    void SetState(bool grounded, const WheelHit& hit, float rpm, const WheelMount& mount, float length, float steering,
+                  float spin);
     void SetAttachedRigidbody(Rigidbody* body);
 
 private:
@@ -65,8 +77,10 @@ private:
     bool m_Grounded = false;
     WheelHit m_Hit;
     float m_Rpm = 0.0f;
-    Vector3 m_Position{0.0f};
-    Quaternion m_Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    WheelMount m_Mount;
+    float m_Length = 0.0f;
+    float m_Steering = 0.0f;
+    float m_Spin = 0.0f;
     bool m_HasPose = false;
 };
 

@@ -168,6 +168,73 @@ TEST_F(CarControllerTest, PositiveSteeringTurnsRight) {
     EXPECT_LT(cars[1]->Rigid()->Position().x, 10.0f - 2.0f);
 }
 
+// The visible wheel's pose: on its suspension line under the mount, touching the road, its axle
+// turned by the steering, spinning by the distance rolled over its radius.
+TEST_F(CarControllerTest, WheelPoseFollowsTravelSteeringAndSpin) {
+    CarController* car = MakeCar(*scene, {0.0f, 0.3f, 0.0f});
+    car->SteerAngle = 20.0f;
+    car->HighSpeedSteerAngle = 20.0f;
+    Seconds(2.0f);
+    WheelCollider* front = car->WheelColliders().front();
+    WheelCollider* rear = car->WheelColliders().back();
+    Launch(*car, 36.0f);
+    car->SteerInput = 1.0f;
+    Seconds(0.5f);
+    const auto axleOf = [](const Quaternion& q) { return q * Vector3(1.0f, 0.0f, 0.0f); };
+    const auto forwardOf = [](const Quaternion& q) { return q * Vector3(0.0f, 0.0f, 1.0f); };
+    Vector3 centre;
+    Quaternion turn;
+    for (WheelCollider* wheel : {front, rear}) {
+        wheel->GetWorldPose(centre, turn);
+        const Vector3 down = -car->GetTransform().Up();
+        const Vector3 fromMount = centre - wheel->GetTransform().Position();
+        EXPECT_LT(glm::length(fromMount - down * glm::dot(fromMount, down)), 1e-3f) << "on the suspension line";
+        EXPECT_GT(glm::dot(fromMount, down), 0.0f);
+        EXPECT_LE(glm::dot(fromMount, down), wheel->SuspensionDistance + 1e-3f);
+        EXPECT_NEAR(centre.y, wheel->Radius, 0.03f) << "touching the road";
+        EXPECT_NEAR(glm::dot(axleOf(turn), car->GetTransform().Up()), 0.0f, 1e-4f) << "spin keeps the axle level";
+    }
+    const float steered = std::acos(std::clamp(glm::dot(axleOf(turn), car->GetTransform().Right()), -1.0f, 1.0f));
+    EXPECT_NEAR(steered, 0.0f, 1e-3f) << "rear wheels do not steer";
+    front->GetWorldPose(centre, turn);
+    const Vector3 axle = axleOf(turn);
+    EXPECT_NEAR(std::acos(std::clamp(std::fabs(glm::dot(axle, car->GetTransform().Right())), 0.0f, 1.0f)) *
+                    math::k_Rad2Deg,
+                20.0f, 0.5f);
+    EXPECT_GT(std::fabs(glm::dot(axle, car->GetTransform().Forward())), 0.3f);
+
+    // One step later the rear wheel has turned by the distance rolled over its radius.
+    rear->GetWorldPose(centre, turn);
+    const Vector3 before = forwardOf(turn);
+    const Vector3 from = centre;
+    Frames(1);
+    rear->GetWorldPose(centre, turn);
+    const Vector3 after = forwardOf(turn);
+    const float rolled = glm::length(centre - from);
+    ASSERT_GT(rolled, 0.05f);
+    const float spun = std::acos(std::clamp(glm::dot(before, after), -1.0f, 1.0f));
+    EXPECT_NEAR(spun, rolled / rear->Radius, 0.05f * rolled / rear->Radius);
+}
+
+TEST_F(CarControllerTest, FrozenWheelVisualsStayWhileTheCarDrives) {
+    CarController* car = MakeCar(*scene, {0.0f, 0.3f, 0.0f});
+    Seconds(1.0f);
+    GameObject* visual = car->FrontLeftWheel.Get();
+    ASSERT_NE(visual, nullptr);
+    Launch(*car, 36.0f);
+    CarController::FreezeWheelVisuals(true);
+    const Quaternion kept = visual->GetTransform().LocalRotation;
+    Seconds(0.5f);
+    CarController::FreezeWheelVisuals(false);
+    EXPECT_EQ(visual->GetTransform().LocalRotation, kept) << "carried by the car, not spun";
+    Frames(1);
+    Vector3 centre;
+    Quaternion turn;
+    car->WheelColliders().front()->GetWorldPose(centre, turn);
+    EXPECT_LT(glm::length(visual->GetTransform().Position() - centre), 1e-3f) << "follows again once thawed";
+    EXPECT_NE(visual->GetTransform().LocalRotation, kept);
+}
+
 TEST_F(CarControllerTest, SteeringAngleShrinksWithSpeed) {
     CarController* car = MakeCar(*scene, {0.0f, 0.3f, 0.0f});
     car->SteerAngle = 40.0f;
