@@ -10,6 +10,8 @@
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <map>
 #include <tuple>
 
@@ -19,6 +21,69 @@ PODIUM_REGISTER_COMPONENT(MeshCollider)
 PODIUM_REGISTER_COMPONENT(ConvexCollider)
 
 namespace {
+
+// Bullet bounds a turned hull by the box around its upright box: under a car that pitches a few
+// degrees that box reaches centimetres into the road, and every road triangle inside it goes
+// through the full contact test on every step. The hull's own corners bound it exactly. The same
+// pose is asked for several times a step (once per neighbour and scenery piece), and one shape
+// serves every car of a model: the last few poses' boxes are kept.
+class TightHullShape final : public btConvexHullShape {
+public:
+    void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override {
+        Cached& slot = m_Cache[Slot(t)];
+        if (!slot.Valid || !SamePose(slot.Pose, t)) {
+            slot.Pose = t;
+            slot.Valid = true;
+            Bound(t, slot.Min, slot.Max);
+        }
+        aabbMin = slot.Min;
+        aabbMax = slot.Max;
+    }
+
+    void setLocalScaling(const btVector3& scaling) override {
+        btConvexHullShape::setLocalScaling(scaling);
+        for (Cached& slot : m_Cache) slot.Valid = false;
+    }
+    void setMargin(btScalar margin) override {
+        btConvexHullShape::setMargin(margin);
+        for (Cached& slot : m_Cache) slot.Valid = false;
+    }
+
+private:
+    struct Cached {
+        btTransform Pose;
+        btVector3 Min, Max;
+        bool Valid = false;
+    };
+    static constexpr size_t k_Slots = 16;
+
+    static size_t Slot(const btTransform& t) {
+        const btVector3& o = t.getOrigin();
+        const double h = o.x() * 73856093.0 + o.y() * 19349663.0 + o.z() * 83492791.0;
+        return static_cast<size_t>(static_cast<int64_t>(h)) % k_Slots;
+    }
+    static bool SamePose(const btTransform& a, const btTransform& b) {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                if (a.getBasis()[r][c] != b.getBasis()[r][c]) return false;
+        return a.getOrigin().x() == b.getOrigin().x() && a.getOrigin().y() == b.getOrigin().y() &&
+               a.getOrigin().z() == b.getOrigin().z();
+    }
+    void Bound(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const {
+        const btMatrix3x3& basis = t.getBasis();
+        btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
+        for (int i = 0; i < getNumPoints(); ++i) {
+            const btVector3 p = basis * getScaledPoint(i);
+            low.setMin(p);
+            high.setMax(p);
+        }
+        const btVector3 margin(getMargin(), getMargin(), getMargin());
+        aabbMin = t.getOrigin() + low - margin;
+        aabbMax = t.getOrigin() + high + margin;
+    }
+
+    mutable std::array<Cached, k_Slots> m_Cache{};
+};
 
 // Shapes are shared between colliders of the same mesh at the same scale (a circuit's barrier
 // pieces, a grid of identical cars); the cache holds them only while some collider does.
@@ -38,7 +103,7 @@ std::shared_ptr<btCollisionShape> HullOf(const std::vector<Vector3>& points, con
         if (std::find(distinct.begin(), distinct.end(), q) == distinct.end()) distinct.push_back(q);
     }
     if (distinct.size() < 4) return nullptr;
-    auto hull = std::make_shared<btConvexHullShape>();
+    auto hull = std::make_shared<TightHullShape>();
     for (const Vector3& p : distinct) hull->addPoint(bullet::ToBt(p), false);
     hull->optimizeConvexHull();
     hull->recalcLocalAabb();

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,46 @@ TEST_F(PhysicsWorldTest, MeshColliderFromAFilterOrALibraryKey) {
         EXPECT_NEAR(hit.Normal.y, 1.0f, 1e-3f);
     }
     MeshLibrary::Clear();
+}
+
+// A body's hull dropped in any attitude onto scenery made of triangles lands on it: the hull's
+// bounds follow it however it is turned.
+TEST_F(PhysicsWorldTest, TurnedHullLandsOnATriangleFloor) {
+    auto floor = std::make_shared<MeshData>();
+    floor->Positions = {{-20, 0, -20}, {20, 0, -20}, {20, 0, 20}, {-20, 0, 20}};
+    floor->Indices = {0, 2, 1, 0, 3, 2};
+    GameObject* ground = scene->CreateObject("Floor");
+    ground->AddComponent<MeshFilter>()->SetMesh(floor);
+    ground->AddComponent<MeshCollider>();
+    // A plank 4 m long, 0.4 m wide and 0.2 m thick.
+    auto plank = std::make_shared<MeshData>();
+    for (float x : {-0.2f, 0.2f})
+        for (float y : {-0.1f, 0.1f})
+            for (float z : {-2.0f, 2.0f}) plank->Positions.push_back({x, y, z});
+    plank->Indices = {0, 1, 2, 1, 3, 2, 4, 6, 5, 5, 6, 7, 0, 4, 1, 1, 4, 5, 2, 3, 6, 3, 7, 6, 0, 2, 4, 2, 6, 4, 1, 5, 3, 3, 5, 7};
+    const Vector3 attitudes[] = {{0, 0, 0}, {30, 0, 0}, {0, 40, 25}, {70, 20, 0}, {-15, 60, -35}};
+    float x = -16.0f;
+    std::vector<GameObject*> planks;
+    for (const Vector3& degrees : attitudes) {
+        GameObject* o = scene->CreateObject("Plank");
+        const Quaternion turn(glm::radians(degrees));
+        float reach = 0.0f;   // how far the turned plank reaches below its centre
+        for (const Vector3& corner : plank->Positions) reach = std::max(reach, -(turn * corner).y);
+        o->GetTransform().LocalPosition = {x += 6.0f, reach + 0.15f, 0.0f};
+        o->GetTransform().LocalRotation = turn;
+        o->AddComponent<MeshFilter>()->SetMesh(plank);
+        o->AddComponent<MeshCollider>()->Convex = true;
+        o->AddComponent<Rigidbody>()->Mass = 20.0f;
+        planks.push_back(o);
+    }
+    Frames(240);
+    for (size_t i = 0; i < planks.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Vector3 at = planks[i]->GetTransform().Position();
+        EXPECT_GT(at.y, 0.05f) << "on the floor, not through it";
+        EXPECT_LT(at.y, 0.3f) << "come to rest lying down";
+        EXPECT_LT(glm::length(planks[i]->GetComponent<Rigidbody>()->Velocity()), 0.1f);
+    }
 }
 
 TEST_F(PhysicsWorldTest, RenderPoseIsBlendedBetweenSteps) {
