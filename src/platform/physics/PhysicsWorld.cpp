@@ -118,6 +118,10 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
         Configuration = std::make_unique<btDefaultCollisionConfiguration>();
         Dispatcher = std::make_unique<btCollisionDispatcher>(Configuration.get());
         Broadphase = std::make_unique<btDbvtBroadphase>();
+        // New overlaps are looked for once a step, moving boxes against each other and against the
+        // scenery, instead of once for every box that moved: a pack of cars moves every box on
+        // every step.
+        Broadphase->m_deferedcollide = true;
         Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
         Dynamics = std::make_unique<btDiscreteDynamicsWorld>(Dispatcher.get(), Broadphase.get(), Solver.get(),
                                                              Configuration.get());
