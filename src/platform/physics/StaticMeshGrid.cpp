@@ -68,7 +68,6 @@ bool StaticMeshGrid::Accepts(const btCollisionObject& object) {
 void StaticMeshGrid::Clear() {
     m_Objects.clear();
     m_Sorted.clear();
-    m_Boxes.clear();
     m_Triangles.clear();
     m_CellStart.clear();
     m_CellItems.clear();
@@ -108,6 +107,7 @@ void StaticMeshGrid::Build(const std::vector<const btCollisionObject*>& objects)
     Clear();
     std::vector<btVector3> corners;
     std::vector<int> ids;
+    std::vector<Box> boxes;   // world boxes, parallel to m_Triangles
     for (const btCollisionObject* object : objects) {
         if (!object || !Accepts(*object)) continue;
         const auto* shape = static_cast<const btTriangleMeshShape*>(object->getCollisionShape());
@@ -134,7 +134,7 @@ void StaticMeshGrid::Build(const std::vector<const btCollisionObject*>& objects)
                 box.Max[axis] = static_cast<float>(high + k_BoxSlack);
             }
             m_Triangles.push_back(triangle);
-            m_Boxes.push_back(box);
+            boxes.push_back(box);
         }
     }
     m_Sorted = m_Objects;
@@ -142,7 +142,7 @@ void StaticMeshGrid::Build(const std::vector<const btCollisionObject*>& objects)
     if (m_Triangles.empty()) return;
 
     double lowX = BT_LARGE_FLOAT, lowZ = BT_LARGE_FLOAT, highX = -BT_LARGE_FLOAT, highZ = -BT_LARGE_FLOAT;
-    for (const Box& box : m_Boxes) {
+    for (const Box& box : boxes) {
         lowX = std::min<double>(lowX, box.Min[0]);
         lowZ = std::min<double>(lowZ, box.Min[2]);
         highX = std::max<double>(highX, box.Max[0]);
@@ -166,7 +166,7 @@ void StaticMeshGrid::Build(const std::vector<const btCollisionObject*>& objects)
     // Two passes, counts then items, each cell keeping the triangles in their build order.
     m_CellStart.assign(static_cast<size_t>(m_CellsX) * m_CellsZ + 1, 0);
     int x0, x1, z0, z1;
-    for (const Box& box : m_Boxes) {
+    for (const Box& box : boxes) {
         cellRange(box, x0, x1, z0, z1);
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x) ++m_CellStart[static_cast<size_t>(z) * m_CellsX + x + 1];
@@ -174,10 +174,10 @@ void StaticMeshGrid::Build(const std::vector<const btCollisionObject*>& objects)
     for (size_t c = 1; c < m_CellStart.size(); ++c) m_CellStart[c] += m_CellStart[c - 1];
     m_CellItems.resize(m_CellStart.back());
     std::vector<uint32_t> next(m_CellStart.begin(), m_CellStart.end() - 1);
-    for (uint32_t t = 0; t < m_Boxes.size(); ++t) {
-        cellRange(m_Boxes[t], x0, x1, z0, z1);
+    for (uint32_t t = 0; t < boxes.size(); ++t) {
+        cellRange(boxes[t], x0, x1, z0, z1);
         for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) m_CellItems[next[static_cast<size_t>(z) * m_CellsX + x]++] = t;
+            for (int x = x0; x <= x1; ++x) m_CellItems[next[static_cast<size_t>(z) * m_CellsX + x]++] = {boxes[t], t};
     }
 }
 
@@ -211,14 +211,15 @@ void StaticMeshGrid::RayTest(const btCollisionWorld& world, const btVector3& fro
     for (int z = std::max(z0, 0); z <= std::min(z1, m_CellsZ - 1); ++z)
         for (int x = std::max(x0, 0); x <= std::min(x1, m_CellsX - 1); ++x) {
             const size_t cell = static_cast<size_t>(z) * m_CellsX + x;
-            for (uint32_t i = m_CellStart[cell]; i < m_CellStart[cell + 1]; ++i) {
+            const CellItem* const first = m_CellItems.data() + m_CellStart[cell];
+            const CellItem* const last = m_CellItems.data() + m_CellStart[cell + 1];
+            for (const CellItem* item = first; item != last; ++item) {
                 if (callback.m_closestHitFraction == btScalar(0)) break;
-                const uint32_t t = m_CellItems[i];
-                const Box& box = m_Boxes[t];
+                const Box& box = item->Bounds;
                 if (box.Max[0] < lowF[0] || box.Min[0] > highF[0] || box.Max[1] < lowF[1] || box.Min[1] > highF[1] ||
                     box.Max[2] < lowF[2] || box.Min[2] > highF[2])
                     continue;
-                const Triangle& triangle = m_Triangles[t];
+                const Triangle& triangle = m_Triangles[item->Triangle];
                 const btCollisionObject& object = *m_Objects[triangle.Object];
                 btVector3 rayFrom, rayTo;
                 if (triangle.Object < tracked) {

@@ -43,6 +43,13 @@ private:
         int Index;
     };
 
+    // A triangle as a cell lists it: its box beside its index, so that a ray's scan of a cell
+    // reads one array from front to back.
+    struct CellItem {
+        Box Bounds;
+        uint32_t Triangle;
+    };
+
     struct Other {
         btVector3 Min, Max;
         btCollisionObject* Object;
@@ -50,10 +57,9 @@ private:
 
     std::vector<const btCollisionObject*> m_Objects;   // in the order given
     std::vector<const btCollisionObject*> m_Sorted;    // the same, by address
-    std::vector<Box> m_Boxes;                          // world boxes, parallel to m_Triangles
     std::vector<Triangle> m_Triangles;
     std::vector<uint32_t> m_CellStart;                 // cell c holds m_CellItems[start[c], start[c + 1])
-    std::vector<uint32_t> m_CellItems;
+    std::vector<CellItem> m_CellItems;
     double m_OriginX = 0.0, m_OriginZ = 0.0;
     double m_CellSize = 1.0;
     int m_CellsX = 0, m_CellsZ = 0;
