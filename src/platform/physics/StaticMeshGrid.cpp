@@ -20,6 +20,31 @@ constexpr int k_MaxRayCells = 16;
 constexpr double k_BoxSlack = 1e-2;
 // Other objects wider than this along x are always tried; the rest are looked up by their box.
 constexpr double k_WideObject = 50.0;
+// A ray this far outside a triangle's outline, seen from above, misses it; Bullet's own test
+// lets hits a fraction of a millimetre outside a side count, and those are left to it.
+constexpr double k_OutlineSlack = 1e-2;
+
+// The outline of a triangle of world corners a, b, c seen from above.
+bool OutlineOf(const btVector3& a, const btVector3& b, const btVector3& c, double (&nx)[3], double (&nz)[3],
+               double (&offset)[3]) {
+    const btVector3* corners[3] = {&a, &b, &c};
+    // Twice the signed area from above: its sign says which way round the corners go.
+    const double area = (b.x() - a.x()) * (c.z() - a.z()) - (c.x() - a.x()) * (b.z() - a.z());
+    for (int i = 0; i < 3; ++i) {
+        const btVector3& p = *corners[i];
+        const btVector3& q = *corners[(i + 1) % 3];
+        const double ex = q.x() - p.x(), ez = q.z() - p.z();
+        const double length = std::sqrt(ex * ex + ez * ez);
+        // Nearly on edge from above: no side to judge by.
+        if (!(std::fabs(area) > 1e-6 * length * length) || !(length > 1e-9)) return false;
+        // The inward normal of side p -> q.
+        const double sign = area > 0.0 ? 1.0 : -1.0;
+        nx[i] = -ez / length * sign;
+        nz[i] = ex / length * sign;
+        offset[i] = nx[i] * p.x() + nz[i] * p.z();
+    }
+    return true;
+}
 
 class TriangleCollector final : public btInternalTriangleIndexCallback {
 public:
@@ -133,6 +158,9 @@ void StaticMeshGrid::Build(const std::vector<const btCollisionObject*>& objects)
                 box.Min[axis] = static_cast<float>(low - k_BoxSlack);
                 box.Max[axis] = static_cast<float>(high + k_BoxSlack);
             }
+            Outline& above = triangle.Above;
+            above.HasSides = OutlineOf(pose * triangle.Corners[0], pose * triangle.Corners[1], pose * triangle.Corners[2],
+                                   above.Nx, above.Nz, above.C);
             m_Triangles.push_back(triangle);
             boxes.push_back(box);
         }
@@ -181,6 +209,16 @@ void StaticMeshGrid::Build(const std::vector<const btCollisionObject*>& objects)
     }
 }
 
+bool StaticMeshGrid::OutsideOutline(const Outline& outline, const btVector3& low, const btVector3& high) {
+    for (int i = 0; i < 3; ++i) {
+        // The corner of the ray's box furthest inside this side.
+        const double inside = outline.Nx[i] * (outline.Nx[i] > 0.0 ? high.x() : low.x()) +
+                              outline.Nz[i] * (outline.Nz[i] > 0.0 ? high.z() : low.z());
+        if (inside < outline.C[i] - k_OutlineSlack) return true;
+    }
+    return false;
+}
+
 bool StaticMeshGrid::Contains(const btCollisionObject* object) const {
     return std::binary_search(m_Sorted.begin(), m_Sorted.end(), object);
 }
@@ -220,6 +258,7 @@ void StaticMeshGrid::RayTest(const btCollisionWorld& world, const btVector3& fro
                     box.Max[2] < lowF[2] || box.Min[2] > highF[2])
                     continue;
                 const Triangle& triangle = m_Triangles[item->Triangle];
+                if (triangle.Above.HasSides && OutsideOutline(triangle.Above, low, high)) continue;
                 const btCollisionObject& object = *m_Objects[triangle.Object];
                 btVector3 rayFrom, rayTo;
                 if (triangle.Object < tracked) {

@@ -36,11 +36,18 @@ private:
         float Min[3];
         float Max[3];
     };
+    // The sides of a triangle seen from above: a point (x, z) is inside side i when
+    // Nx[i] x + Nz[i] z >= C[i]. A triangle standing on edge has no sides to judge by.
+    struct Outline {
+        double Nx[3], Nz[3], C[3];
+        bool HasSides = false;
+    };
     struct Triangle {
         btVector3 Corners[3];   // in the object's own space, as its shape holds them
         uint32_t Object;
         int Part;
         int Index;
+        Outline Above;          // in world space
     };
 
     // A triangle as a cell lists it: its box beside its index, so that a ray's scan of a cell
@@ -64,6 +71,8 @@ private:
     double m_CellSize = 1.0;
     int m_CellsX = 0, m_CellsZ = 0;
     void TakeOthers(const btCollisionWorld& world) const;
+    // True when the box (low, high) seen from above lies wholly outside the outline.
+    static bool OutsideOutline(const Outline& outline, const btVector3& low, const btVector3& high);
 
     mutable std::vector<Other> m_Others;               // by the left side of their boxes
     mutable std::vector<Other> m_WideOthers;

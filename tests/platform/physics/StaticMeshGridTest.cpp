@@ -104,6 +104,9 @@ TEST_F(StaticMeshGridTest, WheelsStandOnTheTrianglesUnderThemOnTurnedAndMovedMes
         {{0.0f, 0.0f, 0.0f}, 0.0f, {-11.9f, 0.9f, 4.1f}, 37.0f},
         {{5.0f, 2.0f, -3.0f}, 30.0f, {8.0f, 2.9f, 0.0f}, -75.0f},
         {{-40.0f, -1.0f, 25.0f}, 200.0f, {-36.0f, -0.1f, 30.5f}, 120.0f},
+        // Front wheels right over the mesh's corners, rear wheels on its sides: the rays pass along
+        // the triangles' edges.
+        {{0.0f, 0.0f, 0.0f}, 0.0f, {0.75f, 0.9f, 0.2f}, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.CarYaw);
