@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace podium::models {
@@ -80,30 +81,75 @@ std::vector<ModelMaterial> Materials(const CarDesign& d) {
     return m;
 }
 
+// The body's main lines, shared by the painted shell and its collision hull.
+struct BodyLines {
+    float Front, Rear, Sill, Shoulder, HalfWidth, Bumper, NoseTop, BonnetEnd, DeckEnd;
+    float CabinHalf, Roof, RoofFront, RoofRear;
+
+    explicit BodyLines(const CarDesign& d)
+        : Front(d.Length * 0.5f), Rear(-d.Length * 0.5f), Sill(d.Ground), Shoulder(d.Ground + d.BodyHeight),
+          HalfWidth(d.Width * 0.5f), Bumper(Sill + 0.16f), NoseTop(Shoulder - d.NoseDrop),
+          BonnetEnd(Front - d.CabinFront * d.Length), DeckEnd(Front - d.CabinRear * d.Length),
+          CabinHalf(HalfWidth - d.CabinInset), Roof(Shoulder + d.CabinHeight),
+          RoofFront(BonnetEnd - d.CabinHeight * 1.35f), RoofRear(DeckEnd + d.CabinHeight * 0.7f) {}
+
+    // Side view of the shell.
+    std::vector<Vector2> Profile(const CarDesign& d) const {
+        return {{Rear + 0.12f, Sill},
+                {Front - 0.18f, Sill},
+                {Front, Bumper},
+                {Front - 0.04f, NoseTop},
+                {BonnetEnd, Shoulder},
+                {DeckEnd - 0.05f, Shoulder},
+                {Rear + 0.02f, Shoulder - d.TailDrop},
+                {Rear, Bumper}};
+    }
+};
+
+// The collision hull: the shell and cabin without trim, lamps and wing, on one floor for every
+// car, well above the lowest sills. The wheels carry the car over the road and the kerbs; a hull
+// that skims the road (a car pitching under braking brings its nose within centimetres of it)
+// meets the road's triangles on every step for nothing. The ends stand upright from the floor to
+// the same height on every car, like bumpers: two cars that run into each other push, and neither
+// nose slides under the other's tail to lever it into the air.
+constexpr float k_HullFloor = 0.24f;        // m above the road
+constexpr float k_HullBumperTop = 0.40f;
+
+ModelMesh HullMesh(const CarDesign& d) {
+    const BodyLines l(d);
+    const float floor = std::max(k_HullFloor, l.Sill);
+    const float frontTop = std::min(k_HullBumperTop, l.NoseTop);
+    const float rearTop = std::min(k_HullBumperTop, l.Shoulder - d.TailDrop);
+    MeshBuilder b;
+    b.BeginSubMesh(k_Paint);
+    b.ExtrudeProfile({{l.Rear - 0.02f, floor},
+                      {l.Front + 0.02f, floor},
+                      {l.Front + 0.02f, frontTop},
+                      {l.Front - 0.04f, l.NoseTop},
+                      {l.BonnetEnd, l.Shoulder},
+                      {l.DeckEnd - 0.05f, l.Shoulder},
+                      {l.Rear + 0.02f, l.Shoulder - d.TailDrop},
+                      {l.Rear - 0.02f, rearTop}},
+                     -l.HalfWidth, l.HalfWidth);
+    b.ExtrudeProfile({{l.DeckEnd, l.Shoulder}, {l.BonnetEnd, l.Shoulder}, {l.RoofFront, l.Roof}, {l.RoofRear, l.Roof}},
+                     -l.CabinHalf, l.CabinHalf);
+    std::shared_ptr<MeshData> data = b.Finish();
+    for (Vector3& p : data->Positions) p.y -= k_OriginHeight;
+    data->RecalculateBounds();
+    return ModelMesh{std::string(car_model::k_Hull), data, {}};
+}
+
 ModelMesh BodyMesh(const CarDesign& d) {
     MeshBuilder b;
-    const float front = d.Length * 0.5f, rear = -d.Length * 0.5f;
-    const float sill = d.Ground, shoulder = d.Ground + d.BodyHeight;
-    const float halfWidth = d.Width * 0.5f;
-    const float bumper = sill + 0.16f;
-    const float noseTop = shoulder - d.NoseDrop;
-    const float bonnetEnd = front - d.CabinFront * d.Length;   // windscreen base
-    const float deckEnd = front - d.CabinRear * d.Length;      // rear window base
+    const BodyLines l(d);
+    const float front = l.Front, rear = l.Rear, sill = l.Sill, shoulder = l.Shoulder, halfWidth = l.HalfWidth;
+    const float bumper = l.Bumper, noseTop = l.NoseTop;
+    const float bonnetEnd = l.BonnetEnd;   // windscreen base
+    const float deckEnd = l.DeckEnd;       // rear window base
 
     b.BeginSubMesh(k_Paint);
-    b.ExtrudeProfile({{rear + 0.12f, sill},
-                      {front - 0.18f, sill},
-                      {front, bumper},
-                      {front - 0.04f, noseTop},
-                      {bonnetEnd, shoulder},
-                      {deckEnd - 0.05f, shoulder},
-                      {rear + 0.02f, shoulder - d.TailDrop},
-                      {rear, bumper}},
-                     -halfWidth, halfWidth);
-    const float cabinHalf = halfWidth - d.CabinInset;
-    const float roof = shoulder + d.CabinHeight;
-    const float roofFront = bonnetEnd - d.CabinHeight * 1.35f;
-    const float roofRear = deckEnd + d.CabinHeight * 0.7f;
+    b.ExtrudeProfile(l.Profile(d), -halfWidth, halfWidth);
+    const float cabinHalf = l.CabinHalf, roof = l.Roof, roofFront = l.RoofFront, roofRear = l.RoofRear;
     b.Box({0.0f, roof + 0.02f, (roofFront + roofRear) * 0.5f}, {cabinHalf * 2.0f + 0.02f, 0.04f, roofFront - roofRear + 0.04f});
     if (d.Spoiler) {
         const float wingZ = rear + 0.2f;
@@ -182,6 +228,8 @@ Model BuildCarModel(const CarDesign& design) {
     model.Materials = Materials(design);
     model.Meshes.push_back(BodyMesh(design));
     model.Meshes.push_back(WheelMesh(design));
+    // Not drawn: the hull is a mesh of the file that no node shows.
+    model.Meshes.push_back(HullMesh(design));
     const int root = model.AddNode(ModelNode(design.Name));
     ModelNode body{std::string(car_model::k_Body)};
     body.Mesh = 0;
@@ -224,7 +272,7 @@ std::string BuildCarPrefab(const CarDesign& d, const CatalogueCar& entry, const 
     auto* hull = root.AddComponent<MeshCollider>();
     hull->Convex = true;
     hull->Friction = 0.2f;
-    hull->SetMesh(nullptr, modelKey + "#" + std::string(car_model::k_Body));
+    hull->SetMesh(nullptr, modelKey + "#" + std::string(car_model::k_Hull));
     auto* car = root.AddComponent<CarController>();
     car->MaxSpeed = entry.MaxSpeed;
     car->EngineTorque = entry.EngineTorque;
