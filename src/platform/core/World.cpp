@@ -458,8 +458,10 @@ void World::StopRoutines(Component& owner, bool onlyDisableBound) {
 }
 
 void World::CompactRoutines() {
-    // Frames are destroyed here, never while one of them is running.
-    std::vector<RoutineEntry> doomed;
+    // Frames are destroyed here, never while one of them is running. The list of the finished
+    // keeps its room from frame to frame: a routine ending allocates nothing.
+    std::vector<RoutineEntry> doomed = std::move(m_DoomedRoutines);
+    if (doomed.capacity() == 0) doomed.reserve(64);
     for (size_t i = 0; i < m_Routines.size();) {
         const detail::RoutineState& s = *m_Routines[i].State;
         if ((s.Finished || s.StopRequested) && !s.Running) {
@@ -472,6 +474,8 @@ void World::CompactRoutines() {
     // Destroying frames may run destructors that start or stop routines: the list is consistent.
     for (RoutineEntry& entry : doomed) entry.State->Finished = true;
     doomed.clear();
+    // A destructor above that compacted again left its own list here: the larger one stays.
+    if (doomed.capacity() > m_DoomedRoutines.capacity()) m_DoomedRoutines = std::move(doomed);
 }
 
 // ---- time ----

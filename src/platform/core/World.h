@@ -113,6 +113,7 @@ private:
     std::vector<Component*> m_Update, m_LateUpdate, m_FixedUpdate, m_PendingStart;
     bool m_UpdateDirty = false;
     std::vector<RoutineEntry> m_Routines;
+    std::vector<RoutineEntry> m_DoomedRoutines;   // scratch of CompactRoutines, kept so a frame allocates nothing
     std::vector<Ref<GameObject>> m_DestroyObjects;
     std::vector<Ref<Component>> m_DestroyComponents;
     std::vector<EngineSystem*> m_Systems;
