@@ -146,7 +146,7 @@ void StaticMeshGrid::Build(const std::vector<const btCollisionObject*>& objects)
         const btTransform& pose = object->getWorldTransform();
         for (size_t t = 0; t * 3 < corners.size(); ++t) {
             Triangle triangle{{corners[t * 3], corners[t * 3 + 1], corners[t * 3 + 2]}, objectIndex, ids[t * 2],
-                              ids[t * 2 + 1]};
+                              ids[t * 2 + 1], {}};
             Box box;
             for (int axis = 0; axis < 3; ++axis) {
                 double low = BT_LARGE_FLOAT, high = -BT_LARGE_FLOAT;
