@@ -11,8 +11,9 @@ namespace podium {
 
 namespace {
 
-// Cells of a few metres hold a handful of road triangles each.
-constexpr double k_CellSize = 4.0;
+// Cells of a couple of metres hold a handful of road triangles each (a wheel's ray reads about
+// seven); smaller ones cost memory and gain nothing measurable.
+constexpr double k_CellSize = 2.0;
 constexpr size_t k_MaxCells = size_t{1} << 22;
 // A ray longer than this many cells is cast by Bullet alone: the grid pays off for short rays.
 constexpr int k_MaxRayCells = 16;
@@ -191,13 +192,22 @@ void StaticMeshGrid::Build(const std::vector<const btCollisionObject*>& objects)
         z0 = std::clamp(static_cast<int>(std::floor((box.Min[2] - m_OriginZ) / m_CellSize)), 0, m_CellsZ - 1);
         z1 = std::clamp(static_cast<int>(std::floor((box.Max[2] - m_OriginZ) / m_CellSize)), 0, m_CellsZ - 1);
     };
+    // A cell lists the triangles that reach into it seen from above, not every one whose box does:
+    // a road's long, slanted triangles have boxes far wider than themselves.
+    const auto reaches = [&](uint32_t t, int x, int z) {
+        const double cellX = m_OriginX + x * m_CellSize, cellZ = m_OriginZ + z * m_CellSize;
+        const btVector3 low(cellX, 0.0, cellZ), high(cellX + m_CellSize, 0.0, cellZ + m_CellSize);
+        const Outline& outline = m_Triangles[t].Above;
+        return !outline.HasSides || !OutsideOutline(outline, low, high);
+    };
     // Two passes, counts then items, each cell keeping the triangles in their build order.
     m_CellStart.assign(static_cast<size_t>(m_CellsX) * m_CellsZ + 1, 0);
     int x0, x1, z0, z1;
-    for (const Box& box : boxes) {
-        cellRange(box, x0, x1, z0, z1);
+    for (uint32_t t = 0; t < boxes.size(); ++t) {
+        cellRange(boxes[t], x0, x1, z0, z1);
         for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) ++m_CellStart[static_cast<size_t>(z) * m_CellsX + x + 1];
+            for (int x = x0; x <= x1; ++x)
+                if (reaches(t, x, z)) ++m_CellStart[static_cast<size_t>(z) * m_CellsX + x + 1];
     }
     for (size_t c = 1; c < m_CellStart.size(); ++c) m_CellStart[c] += m_CellStart[c - 1];
     m_CellItems.resize(m_CellStart.back());
@@ -205,7 +215,8 @@ void StaticMeshGrid::Build(const std::vector<const btCollisionObject*>& objects)
     for (uint32_t t = 0; t < boxes.size(); ++t) {
         cellRange(boxes[t], x0, x1, z0, z1);
         for (int z = z0; z <= z1; ++z)
-            for (int x = x0; x <= x1; ++x) m_CellItems[next[static_cast<size_t>(z) * m_CellsX + x]++] = {boxes[t], t};
+            for (int x = x0; x <= x1; ++x)
+                if (reaches(t, x, z)) m_CellItems[next[static_cast<size_t>(z) * m_CellsX + x]++] = {boxes[t], t};
     }
 }
 
