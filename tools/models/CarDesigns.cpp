@@ -92,18 +92,6 @@ struct BodyLines {
           BonnetEnd(Front - d.CabinFront * d.Length), DeckEnd(Front - d.CabinRear * d.Length),
           CabinHalf(HalfWidth - d.CabinInset), Roof(Shoulder + d.CabinHeight),
           RoofFront(BonnetEnd - d.CabinHeight * 1.35f), RoofRear(DeckEnd + d.CabinHeight * 0.7f) {}
-
-    // Side view of the shell.
-    std::vector<Vector2> Profile(const CarDesign& d) const {
-        return {{Rear + 0.12f, Sill},
-                {Front - 0.18f, Sill},
-                {Front, Bumper},
-                {Front - 0.04f, NoseTop},
-                {BonnetEnd, Shoulder},
-                {DeckEnd - 0.05f, Shoulder},
-                {Rear + 0.02f, Shoulder - d.TailDrop},
-                {Rear, Bumper}};
-    }
 };
 
 // The collision hull: the shell and cabin without trim, lamps and wing, on one floor for every
@@ -148,7 +136,15 @@ ModelMesh BodyMesh(const CarDesign& d) {
     const float deckEnd = l.DeckEnd;       // rear window base
 
     b.BeginSubMesh(k_Paint);
-    b.ExtrudeProfile(l.Profile(d), -halfWidth, halfWidth);
+    b.ExtrudeProfile({{rear + 0.12f, sill},
+                      {front - 0.18f, sill},
+                      {front, bumper},
+                      {front - 0.04f, noseTop},
+                      {bonnetEnd, shoulder},
+                      {deckEnd - 0.05f, shoulder},
+                      {rear + 0.02f, shoulder - d.TailDrop},
+                      {rear, bumper}},
+                     -halfWidth, halfWidth);
     const float cabinHalf = l.CabinHalf, roof = l.Roof, roofFront = l.RoofFront, roofRear = l.RoofRear;
     b.Box({0.0f, roof + 0.02f, (roofFront + roofRear) * 0.5f}, {cabinHalf * 2.0f + 0.02f, 0.04f, roofFront - roofRear + 0.04f});
     if (d.Spoiler) {

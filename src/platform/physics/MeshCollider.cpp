@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -57,10 +58,16 @@ private:
     };
     static constexpr size_t k_Slots = 16;
 
+    // From the bits of the origin: any pose, a non-finite one too, has its slot.
     static size_t Slot(const btTransform& t) {
-        const btVector3& o = t.getOrigin();
-        const double h = o.x() * 73856093.0 + o.y() * 19349663.0 + o.z() * 83492791.0;
-        return static_cast<size_t>(static_cast<int64_t>(h)) % k_Slots;
+        uint64_t h = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            uint64_t bits;
+            const double v = t.getOrigin()[axis];
+            std::memcpy(&bits, &v, sizeof bits);
+            h = (h ^ bits) * 0x100000001b3ull;
+        }
+        return static_cast<size_t>(h ^ (h >> 29)) % k_Slots;
     }
     static bool SamePose(const btTransform& a, const btTransform& b) {
         for (int r = 0; r < 3; ++r)

@@ -62,7 +62,6 @@ struct VehicleSystem::Rig {
     Rigidbody* Body = nullptr;
     btRigidBody* Chassis = nullptr;          // the Bullet body the vehicle was built on
     std::vector<WheelCollider*> Wheels;      // vehicle wheel i is Wheels[i]
-    std::vector<WheelMount> Mounts;          // in the body object's frame, parallel to Wheels
     std::unique_ptr<WheelRaycaster> Raycaster;
     std::unique_ptr<btRaycastVehicle> Vehicle;
     btRaycastVehicle::btVehicleTuning Tuning;
@@ -170,11 +169,10 @@ void BuildVehicle(VehicleSystem::Rig& rig, btDiscreteDynamicsWorld& world) {
         rig.Vehicle->addWheel(mount, down, axle, wheel->SuspensionDistance, wheel->Radius, rig.Tuning, wheel->Steers);
     }
     // The chassis turns with the body's object; its origin is the centre of mass.
-    rig.Mounts.clear();
-    for (int i = 0; i < rig.Vehicle->getNumWheels(); ++i) {
-        const btWheelInfo& info = rig.Vehicle->getWheelInfo(i);
-        rig.Mounts.push_back({FromBt(info.m_chassisConnectionPointCS) + rig.Body->CenterOfMass,
-                              FromBt(info.m_wheelDirectionCS), FromBt(info.m_wheelAxleCS)});
+    for (size_t i = 0; i < rig.Wheels.size(); ++i) {
+        const btWheelInfo& info = rig.Vehicle->getWheelInfo(static_cast<int>(i));
+        rig.Wheels[i]->SetMount({FromBt(info.m_chassisConnectionPointCS) + rig.Body->CenterOfMass,
+                                 FromBt(info.m_wheelDirectionCS), FromBt(info.m_wheelAxleCS)});
     }
     world.addAction(rig.Vehicle.get());
 }
@@ -250,8 +248,8 @@ void VehicleSystem::AfterStep(float stepSeconds) {
                 hit.SidewaysSlip = static_cast<float>(std::clamp(side / std::max(velocity.length(), 1.0), 0.0, 1.0));
             }
             const float rpm = static_cast<float>(info.m_deltaRotation / stepSeconds * 60.0 / (2.0 * math::k_Pi));
-            rig.Wheels[i]->SetState(contact.m_isInContact, hit, rpm, rig.Mounts[i],
-                                    static_cast<float>(contact.m_suspensionLength), static_cast<float>(info.m_steering),
+            rig.Wheels[i]->SetState(contact.m_isInContact, hit, rpm, static_cast<float>(contact.m_suspensionLength),
+                                    static_cast<float>(info.m_steering),
                                     static_cast<float>(std::remainder(info.m_rotation, 2.0 * math::k_Pi)));
         }
     }

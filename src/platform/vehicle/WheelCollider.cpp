@@ -33,10 +33,8 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
     // The raycast vehicle's wheel frame: axle, up and forward turned by the spin about the axle,
     // then by the steering about the up direction. Relative to the body's object, so that the
     // wheel follows its blended render pose.
-    const Vector3 up = -m_Mount.Down;
-    const Vector3 right = m_Mount.Axle;
-    const Quaternion frame = glm::quat_cast(glm::mat3(-right, up, glm::normalize(glm::cross(up, right))));
-    const Quaternion local = glm::angleAxis(m_Steering, up) * glm::angleAxis(-m_Spin, right) * frame;
+    const Quaternion local =
+        glm::angleAxis(m_Steering, -m_Mount.Down) * glm::angleAxis(-m_Spin, m_Mount.Axle) * m_MountFrame;
     const Vector3 centre = m_Mount.Point + m_Mount.Down * m_Length;
     const Transform* body = m_Body ? &m_Body->GetTransform() : nullptr;
     if (!body) {
@@ -49,12 +47,17 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
     rotation = turn * local;
 }
 
-void WheelCollider::SetState(bool grounded, const WheelHit& hit, float rpm, const WheelMount& mount, float length,
-                             float steering, float spin) {
+void WheelCollider::SetMount(const WheelMount& mount) {
+    m_Mount = mount;
+    const Vector3 up = -mount.Down;
+    const Vector3 right = mount.Axle;
+    m_MountFrame = glm::quat_cast(glm::mat3(-right, up, glm::normalize(glm::cross(up, right))));
+}
+
+void WheelCollider::SetState(bool grounded, const WheelHit& hit, float rpm, float length, float steering, float spin) {
     m_Grounded = grounded;
     m_Hit = hit;
     m_Rpm = rpm;
-    m_Mount = mount;
     m_Length = length;
     m_Steering = steering;
     m_Spin = spin;

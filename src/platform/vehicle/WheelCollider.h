@@ -67,9 +67,10 @@ public:
     Rigidbody* AttachedRigidbody() const { return m_Body.Get(); }
 
     // ---- for the vehicle system ----
+    // Where the vehicle holds the wheel, given once when the vehicle is built.
+    void SetMount(const WheelMount& mount);
     // `length`: how far the wheel's centre hangs below the mount; `steering`, `spin`: radians.
-    void SetState(bool grounded, const WheelHit& hit, float rpm, const WheelMount& mount, float length, float steering,
-                  float spin);
+    void SetState(bool grounded, const WheelHit& hit, float rpm, float length, float steering, float spin);
     void SetAttachedRigidbody(Rigidbody* body);
 
 private:
@@ -78,6 +79,7 @@ private:
     WheelHit m_Hit;
     float m_Rpm = 0.0f;
     WheelMount m_Mount;
+    Quaternion m_MountFrame{1.0f, 0.0f, 0.0f, 0.0f};   // the wheel's frame unsteered and unspun
     float m_Length = 0.0f;
     float m_Steering = 0.0f;
     float m_Spin = 0.0f;
