@@ -9,8 +9,8 @@ namespace podium {
 PODIUM_REGISTER_COMPONENT(MusicPlayer)
 
 namespace {
-// How often the end of a track is looked for: the next one starts up to this late.
-constexpr float k_PollSeconds = 3.0f;
+// A track that cannot be read is skipped after this pause rather than retried at once.
+constexpr float k_RetrySeconds = 3.0f;
 } // namespace
 
 void MusicPlayer::OnStart() {
@@ -18,23 +18,41 @@ void MusicPlayer::OnStart() {
     StartRoutine(Play_Coroutine());
 }
 
+AssetHandle MusicPlayer::LoadRandomTrack() {
+    const int index = Random::Range(0, static_cast<int>(MusicReferences.size()));
+    AssetHandle handle = AssetLoader::LoadAssetAsync(MusicReferences[static_cast<size_t>(index)]);
+    m_TrackedHandles.push_back(handle);
+    return handle;
+}
+
+void MusicPlayer::ReleaseOldest() {
+    if (m_TrackedHandles.empty()) return;
+    AssetLoader::Release(m_TrackedHandles.front());
+    m_TrackedHandles.erase(m_TrackedHandles.begin());
+}
+
 Routine MusicPlayer::Play_Coroutine() {
     Ref<AudioSource> source(GetComponent<AudioSource>());
     if (!source) co_return;
+    AssetHandle next = LoadRandomTrack();
     for (;;) {
-        const int index = Random::Range(0, static_cast<int>(MusicReferences.size()));
-        AssetHandle handle = AssetLoader::LoadAssetAsync(MusicReferences[static_cast<size_t>(index)]);
-        m_TrackedHandles.push_back(handle);
-        co_await handle;
-        if (const auto clip = handle.Get<AudioClip>()) {
-            if (!source) co_return;
-            source->PlayOneShot(clip);
-        } else {
-            // A track that cannot be read is skipped after a pause rather than retried at once.
-            co_await Seconds{k_PollSeconds};
+        co_await next;
+        const auto clip = next.Get<AudioClip>();
+        if (!clip) {
+            ReleaseOldest();
+            co_await Seconds{k_RetrySeconds};
+            next = LoadRandomTrack();
             continue;
         }
-        while (source && source->IsPlaying()) co_await Seconds{k_PollSeconds};
+        if (!source) co_return;
+        // Whatever played before has ended: only this track and the next pick stay loaded.
+        while (m_TrackedHandles.size() > 1) ReleaseOldest();
+        source->PlayOneShot(clip);
+        ++m_PlayCount;
+        m_PlayingKey = next.Key();
+        next = LoadRandomTrack();
+        // Looked at every frame: the next track starts within a frame of this one's end.
+        while (source && source->IsPlaying()) co_await NextFrame{};
     }
 }
 

@@ -1,5 +1,6 @@
-// podium-sounds: synthesises the game's sound effects and music loops into the assets folder.
-//   podium-sounds                 writes assets/sounds/*.wav and assets/music/*.wav
+// podium-sounds: synthesises the game's sound effects into the assets folder (the music has its
+// own generator, podium-music).
+//   podium-sounds                 writes assets/sounds/*.wav
 //   podium-sounds --out DIR       writes under DIR instead
 // Every run writes the same bytes.
 #include "Synth.h"
@@ -17,7 +18,6 @@ namespace podium::sounds {
 namespace {
 
 constexpr int k_EffectsRate = 44100;
-constexpr int k_MusicRate = 22050;
 
 // A beep with a soft attack and an overtone at `overtoneRatio`.
 DecodedAudio Beep(double hz, double overtoneRatio, double seconds, double decay, double peak) {
@@ -96,83 +96,6 @@ DecodedAudio UiClick() {
     return b.ToPcm(0.6);
 }
 
-// ---- music ----
-
-struct Song {
-    double Bpm;
-    int Bars;
-    std::vector<std::vector<int>> Chords; // one chord a bar (MIDI notes), repeated
-    uint32_t Seed;
-    double LeadBrightness;
-};
-
-// Four-on-the-floor driving loop: kick, off-beat hats, snare on 2 and 4, a bass on eighths, a
-// soft pad and an arpeggiated lead. Tails wrap around, so the loop repeats without a seam.
-DecodedAudio RenderSong(const Song& song) {
-    const double beat = 60.0 / song.Bpm;
-    const double bar = 4.0 * beat;
-    Buffer b(bar * song.Bars, k_MusicRate, true);
-    Noise noise(song.Seed);
-
-    for (int barIndex = 0; barIndex < song.Bars; ++barIndex) {
-        const std::vector<int>& chord = song.Chords[static_cast<size_t>(barIndex) % song.Chords.size()];
-        const double barStart = barIndex * bar;
-        for (int q = 0; q < 4; ++q) {
-            const double at = barStart + q * beat;
-            b.Add(at, 0.35, [](double t) {
-                const double hz = 45.0 + 110.0 * std::exp(-t / 0.03);
-                return 0.9 * Envelope(t, 0.001, 0.12, 0.35) * std::sin(k_Tau * hz * t);
-            });
-            if (q == 1 || q == 3) {
-                LowPass tone(1800.0, k_MusicRate);
-                b.Add(at, 0.2, [&](double t) {
-                    return 0.35 * Envelope(t, 0.001, 0.05, 0.2) * (tone.Process(noise.Next()) * 2.0 +
-                                                                    0.3 * std::sin(k_Tau * 190.0 * t));
-                });
-            }
-            b.Add(at + beat / 2.0, 0.06, [&](double t) { return 0.08 * Envelope(t, 0.0005, 0.015, 0.06) * noise.Next(); });
-        }
-        // Bass: the chord's root two octaves down, on every eighth.
-        const double bassHz = NoteHz(chord[0] - 24);
-        for (int e = 0; e < 8; ++e)
-            b.Add(barStart + e * beat / 2.0, beat / 2.0, [bassHz, beat](double t) {
-                const double env = Envelope(t, 0.003, 0.18, beat / 2.0);
-                const double saw = 2.0 * (bassHz * t - std::floor(bassHz * t + 0.5));
-                return 0.3 * env * (0.6 * saw + 0.6 * std::sin(k_Tau * bassHz * t));
-            });
-        // Pad: the whole chord held for the bar, slow attack.
-        for (int note : chord) {
-            const double hz = NoteHz(note - 12);
-            b.Add(barStart, bar, [hz, bar](double t) {
-                const double env = std::min(1.0, t / 0.25) * std::min(1.0, (bar - t) / 0.2);
-                return 0.06 * env * (std::sin(k_Tau * hz * t) + 0.3 * std::sin(k_Tau * 2.0 * hz * t + 0.5));
-            });
-        }
-        // Lead: the chord's notes up and down on sixteenths.
-        const int pattern[] = {0, 1, 2, 1, 0, 2, 1, 2};
-        for (int s = 0; s < 16; ++s) {
-            const double hz = NoteHz(chord[static_cast<size_t>(pattern[s % 8]) % chord.size()] + 12);
-            const double brightness = song.LeadBrightness;
-            b.Add(barStart + s * beat / 4.0, beat / 4.0, [hz, brightness, beat](double t) {
-                const double env = Envelope(t, 0.002, 0.07, beat / 4.0);
-                const double square = std::sin(k_Tau * hz * t) + brightness * std::sin(3.0 * k_Tau * hz * t) / 3.0;
-                return 0.09 * env * square;
-            });
-        }
-    }
-    return b.ToPcm(0.8);
-}
-
-DecodedAudio MusicLoop1() {
-    // A minor, F, C, G.
-    return RenderSong({128.0, 8, {{69, 72, 76}, {65, 69, 72}, {72, 76, 79}, {67, 71, 74}}, 0x51u, 0.8});
-}
-
-DecodedAudio MusicLoop2() {
-    // D, B minor, G, A: brighter and a touch faster.
-    return RenderSong({136.0, 8, {{62, 66, 69}, {59, 62, 66}, {67, 71, 74}, {69, 73, 76}}, 0x52u, 0.5});
-}
-
 struct Output {
     const char* Key;
     std::function<DecodedAudio()> Make;
@@ -192,7 +115,6 @@ int main(int argc, char** argv) {
         {"sounds/CountdownBeep.wav", sounds::CountdownBeep}, {"sounds/StartBeep.wav", sounds::StartBeep},
         {"sounds/NitroPickup.wav", sounds::NitroPickup},     {"sounds/NitroBurn.wav", sounds::NitroBurn},
         {"sounds/CollisionThud.wav", sounds::CollisionThud}, {"sounds/UiClick.wav", sounds::UiClick},
-        {"music/Loop1.wav", sounds::MusicLoop1},             {"music/Loop2.wav", sounds::MusicLoop2},
     };
     for (const sounds::Output& output : outputs) {
         const std::string path = out + "/" + output.Key;

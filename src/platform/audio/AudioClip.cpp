@@ -27,7 +27,7 @@ struct ClipCache {
     }
 };
 
-// Music and sounds load through the asset loader like any other asset ("music/Loop1.wav").
+// Music and sounds load through the asset loader like any other asset ("music/Showroom.ogg").
 const bool s_RegisteredWithLoader = [] {
     for (const char* extension : {".wav", ".ogg"})
         AssetLoader::RegisterDecoder(extension, [](const std::string& key, std::string& error) -> std::shared_ptr<void> {
