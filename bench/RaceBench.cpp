@@ -1,16 +1,16 @@
 // Whole races on the first circuit, every car on its AI driver: how many simulated race seconds
 // one wall-clock second buys, for a normal grid and a crowded one; and the heap use of the race's
 // own per-frame logic (trackers, standings, drivers, respawn and nitro checks) while it runs.
-#include "platform/app/Input.h"
+#include "commands/RaceSimulation.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TaskQueue.h"
-#include "platform/core/GameObject.h"
 #include "platform/core/World.h"
-#include "platform/ui/Canvas.h"
-#include "game/MusicPlayer.h"
+#include "platform/input/Input.h"
 #include "platform/storage/ScopedMemoryStore.h"
+#include "platform/ui/Canvas.h"
 #include "race/RaceManager.h"
-#include "race/RaceSimulation.h"
+#include "settings/MusicPlayer.h"
 #include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>

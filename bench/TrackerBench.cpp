@@ -5,8 +5,8 @@
 #include "platform/core/TaskQueue.h"
 #include "platform/core/World.h"
 #include "platform/ui/Text.h"
-#include "race/PositionTracker.h"
 #include "support/AllocationCounter.h"
+#include "track/PositionTracker.h"
 #include "track/Track.h"
 
 #include <benchmark/benchmark.h>
@@ -47,7 +47,6 @@ public:
         const std::vector<Track*> tracks = FindObjectsOfType<Track>();
         if (tracks.empty()) return;
         m_Path = LapPositions(*tracks[0]);
-        Text* message = m_Scene->CreateObject("Message")->AddComponent<Text>();
         for (int i = 0; i < cars; ++i) {
             GameObject* car = m_Scene->CreateObject("Car " + std::to_string(i));
             // Spread over the second half of the lap, behind the line as on a long grid.
@@ -55,10 +54,7 @@ public:
             car->GetTransform().SetPosition(m_Path[slot]);
             PositionTracker* tracker = car->AddComponent<PositionTracker>();
             tracker->SetTargetLapCount(2);
-            if (i == 0) {
-                tracker->SetIsPlayer(true);
-                tracker->SetMessageText(message);
-            }
+            if (i == 0) tracker->SetIsPlayer(true);
             m_Cars.push_back({tracker, slot});
         }
         World::Get().Frame(k_FrameSeconds);  // first-frame calls and the first update

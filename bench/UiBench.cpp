@@ -1,9 +1,9 @@
 // Per-frame cost of the user interface for a race HUD: layout, pointer routing with two fingers
 // held, and the draw list, with one label (the stopwatch) changing every frame.
-#include "platform/app/Input.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"

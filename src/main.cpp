@@ -1,9 +1,9 @@
 // podium: the game. Without --headless it opens a window; with --headless it runs the same frame
 // loop with no window, no sound and a fixed frame time.
+#include "commands/RaceSimulation.h"
 #include "localization/LocalizationManager.h"
 #include "platform/app/Application.h"
 #include "platform/app/SystemLanguage.h"
-#include "race/RaceSimulation.h"
 #include "platform/app/WindowedLoop.h"
 
 #include <CLI/CLI.hpp>

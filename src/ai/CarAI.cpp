@@ -5,7 +5,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/CarController.h"
-#include "race/PositionTracker.h"
+#include "track/PositionTracker.h"
 #include "track/Track.h"
 
 #include <cmath>

@@ -1,6 +1,5 @@
 #include "cars/CarRespawnController.h"
 
-#include "ai/CarAI.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -8,7 +7,7 @@
 #include "platform/vehicle/CarCamera.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/WheelCollider.h"
-#include "race/PositionTracker.h"
+#include "track/PositionTracker.h"
 #include "track/Track.h"
 
 #include <cmath>
@@ -32,14 +31,10 @@ void CarRespawnController::OnStart() {
 }
 
 Routine CarRespawnController::Check_Coroutine() {
-    // A car the grid instantiates has its first frame before the grid has set up its driver, so
-    // whether it is an opponent is read one frame later.
-    co_await NextFrame{};
-    const CarAI* driver = GetComponent<CarAI>();
-    m_IsAI = driver && driver->Active();
     if (!m_PositionTracker || !m_PositionTracker->CurrentTrack()) co_return;
     RespawnChecks checks(m_PositionTracker->CurrentTrack()->MaxWidth(), m_IsAI);
     for (;;) {
+        checks.SetIsAI(m_IsAI);
         PositionTracker* tracker = m_PositionTracker.Get();
         CarController* controller = m_CarController.Get();
         if (!tracker || !controller) co_return;

@@ -30,7 +30,9 @@ public:
     Routine Respawn_Coroutine();
     Routine Respawn_Coroutine(int32_t segmentIdx);
 
+    // Opponents are watched more strictly than the player's car; the grid says which this is.
     bool IsAI() const { return m_IsAI; }
+    void SetIsAI(bool isAI) { m_IsAI = isAI; }
     bool IsRespawning() const { return m_IsRespawning; }
     int32_t RespawnCount() const { return m_RespawnCount; }
 

@@ -6,7 +6,11 @@
 namespace podium {
 
 RespawnChecks::RespawnChecks(float trackMaxWidth, bool isAI)
-    : m_MaxLateralDistance(trackMaxWidth * 0.5f + 4.0f), m_MinSpeedKph(isAI ? k_OpponentMinSpeedKph : 0.0f) {}
+    : m_MaxLateralDistance(trackMaxWidth * 0.5f + 4.0f) {
+    SetIsAI(isAI);
+}
+
+void RespawnChecks::SetIsAI(bool isAI) { m_MinSpeedKph = isAI ? k_OpponentMinSpeedKph : 0.0f; }
 
 RespawnChecks::Verdict RespawnChecks::Check(const Reading& r, float dt) {
     constexpr float k_TiltedFromDegrees = 60.0f;

@@ -38,6 +38,7 @@ public:
     // Half the widest road plus 4 m; opponents count as out of bounds only at or below 10 km/h,
     // the player's car only when standing.
     RespawnChecks(float trackMaxWidth, bool isAI);
+    void SetIsAI(bool isAI);
 
     Verdict Check(const Reading& reading, float dt);
 

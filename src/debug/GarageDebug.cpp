@@ -1,9 +1,9 @@
 #include "debug/GarageDebug.h"
 
 #include "game/GameManager.h"
-#include "game/Shop.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
+#include "progress/Shop.h"
 #include "ui/garage/CarSelection.h"
 
 namespace podium {

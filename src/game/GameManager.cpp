@@ -1,18 +1,18 @@
 #include "game/GameManager.h"
 
-#include "game/LevelManager.h"
-#include "game/LoadingScreen.h"
-#include "game/SavedProgress.h"
-#include "game/Shop.h"
 #include "localization/LocalizationManager.h"
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/CarController.h"
+#include "progress/LevelManager.h"
+#include "progress/SavedProgress.h"
+#include "progress/Shop.h"
 #include "race/RaceManager.h"
+#include "race/RaceTime.h"
+#include "scenes/LoadingScreen.h"
 #include "settings/Preferences.h"
-#include "ui/race/RaceStopwatchUI.h"
 
 #include <cmath>
 
@@ -56,12 +56,12 @@ int32_t GameManager::CoinReward(int32_t position) {
 std::string GameManager::TimeInfoText(float stopwatchTime, float storedRecord) {
     std::string text = LocalizationManager::GetLocalizedText(stopwatchTime < storedRecord ? k_NewRecordTextId : k_YourTimeTextId);
     text += "\n";
-    text += RaceStopwatchUI::TimeToStringWithMs(stopwatchTime);
+    text += RaceTime::TimeToStringWithMs(stopwatchTime);
     text += "\n\n";
     if (HasRecord(storedRecord)) {
         text += LocalizationManager::GetLocalizedText(k_PreviousRecordTextId);
         text += "\n";
-        text += RaceStopwatchUI::TimeToStringWithMs(storedRecord);
+        text += RaceTime::TimeToStringWithMs(storedRecord);
     }
     return text;
 }

@@ -5,8 +5,6 @@
 #include "ai/CarAI.h"
 #include "cars/CarManager.h"
 #include "cars/CarRespawnController.h"
-#include "game/LoadingScreen.h"
-#include "game/SavedProgress.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -21,10 +19,12 @@
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/EngineSound.h"
 #include "platform/vehicle/PlayerInput.h"
-#include "race/PositionTracker.h"
+#include "progress/SavedProgress.h"
 #include "race/StartingGrid.h"
+#include "scenes/LoadingScreen.h"
 #include "settings/Preferences.h"
 #include "settings/VolumeControl.h"
+#include "track/PositionTracker.h"
 #include "track/Track.h"
 
 namespace podium {
@@ -129,10 +129,7 @@ Routine RaceManager::SpawnCar_Coroutine(int32_t idx, Vector3 pos, Vector3 fwd, b
             if (!PlayerOnAutopilot && !car->GetComponent<PlayerInput>()) car->AddComponent<PlayerInput>();
         }
         m_PlayerCar = tracker;
-        if (tracker) {
-            tracker->SetIsPlayer(true);
-            tracker->SetMessageText(MessageText.Get());
-        }
+        if (tracker) tracker->SetIsPlayer(true);
         PlayerCarSpawned.Raise(*car);
         const auto cameras = FindObjectsOfType<ChaseCamera>();
         if (!cameras.empty()) {
@@ -148,6 +145,8 @@ Routine RaceManager::SpawnCar_Coroutine(int32_t idx, Vector3 pos, Vector3 fwd, b
         ai->SetActive(isAI || PlayerOnAutopilot);
         ai->SetAggressivityModifier(1.0f + 0.1f * static_cast<float>(Random::Range(-2, 3)));
     }
+    if (CarRespawnController* respawn = car->GetComponent<CarRespawnController>())
+        respawn->SetIsAI(isAI || PlayerOnAutopilot);
     m_Spawned.push_back({car, idx, isAI});
     CarSpawned.Raise(*car, isAI);
     if (tracker) tracker->SetTargetLapCount(LapCount);

@@ -8,8 +8,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
-#include "race/PositionTracker.h"
 #include "race/RaceStandings.h"
+#include "track/PositionTracker.h"
 #include "track/Track.h"
 
 #include <algorithm>

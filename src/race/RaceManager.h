@@ -8,8 +8,8 @@
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Text.h"
-#include "race/PositionTracker.h"
 #include "settings/VolumeControl.h"
+#include "track/PositionTracker.h"
 
 #include <cstdint>
 #include <memory>

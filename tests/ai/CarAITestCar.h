@@ -8,7 +8,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/WheelCollider.h"
-#include "race/PositionTracker.h"
+#include "track/PositionTracker.h"
 
 #include <functional>
 #include <memory>

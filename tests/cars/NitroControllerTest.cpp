@@ -1,7 +1,7 @@
 #include "cars/CarNitroController.h"
-#include "platform/app/Input.h"
-#include "platform/vehicle/PlayerInput.h"
 #include "cars/NitroPickup.h"
+#include "platform/input/Input.h"
+#include "platform/vehicle/PlayerInput.h"
 
 #include "ai/CarAIRing.h"
 #include "ai/CarAITestCar.h"

@@ -29,7 +29,7 @@ protected:
             CarAI* ai = car.AddComponent<CarAI>();
             ai->SetActive(opponent);
             ai->SetAggressivityModifier(1.0f);
-            car.AddComponent<CarRespawnController>();
+            car.AddComponent<CarRespawnController>()->SetIsAI(opponent);
         });
     }
 
@@ -106,15 +106,19 @@ TEST_F(CarRespawn, OpponentThatBacksUpTwiceWithinTenSecondsIsRespawned) {
     EXPECT_EQ(RespawnOf(player)->RespawnCount(), 0) << "the player's car is never respawned for reversing";
 }
 
-TEST_F(CarRespawn, DriverSwitchedOnJustAfterTheCarsFirstFrameCountsAsAnOpponent) {
-    // The grid configures an instantiated car after its first-frame calls have run.
+TEST_F(CarRespawn, MadeAnOpponentAfterTheCarsFirstFrameIsWatchedAsOne) {
+    // The grid may configure an instantiated car after its first-frame calls have run.
     Scene& scene = SetUpStadium();
     TestCarParts car = AddCar(scene, {0, 0, 52}, false);
-    car.Controller->CanControl = false;
     Frames(1);
-    car.Car->GetComponent<CarAI>()->SetActive(true);
-    Frames(2);
+    RespawnOf(car)->SetIsAI(true);
     EXPECT_TRUE(RespawnOf(car)->IsAI());
+    // Standing on the road making no headway is an opponent's trigger only.
+    car.Controller->GasInput = car.Controller->BrakeInput = car.Controller->SteerInput = 0.0f;
+    Frames(9 * 60);
+    EXPECT_EQ(RespawnOf(car)->RespawnCount(), 0);
+    Frames(2 * 60);
+    EXPECT_EQ(RespawnOf(car)->RespawnCount(), 1);
 }
 
 TEST_F(CarRespawn, OpponentMakingNoHeadwayForTenSecondsIsRespawned) {

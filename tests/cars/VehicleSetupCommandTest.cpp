@@ -2,9 +2,8 @@
 
 #include "ai/CarAI.h"
 #include "cars/CarId.h"
-#include "cars/CarRespawnController.h"
-#include "race/PositionTracker.h"
 #include "cars/CarNitroController.h"
+#include "cars/CarRespawnController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SceneFile.h"
@@ -17,6 +16,7 @@
 #include "platform/vehicle/WheelCollider.h"
 #include "support/EngineFixture.h"
 #include "support/TempAssets.h"
+#include "track/PositionTracker.h"
 
 #include <gtest/gtest.h>
 

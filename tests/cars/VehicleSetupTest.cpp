@@ -9,8 +9,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/WheelCollider.h"
-#include "race/PositionTracker.h"
 #include "support/EngineFixture.h"
+#include "track/PositionTracker.h"
 
 #include <gtest/gtest.h>
 

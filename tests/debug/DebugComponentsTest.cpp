@@ -6,7 +6,6 @@
 #include "debug/ScreenshotTaker.h"
 
 #include "game/GameManager.h"
-#include "game/Shop.h"
 #include "platform/core/Build.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -14,6 +13,7 @@
 #include "platform/storage/ScopedMemoryStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "progress/Shop.h"
 #include "support/EngineFixture.h"
 #include "ui/garage/CarSelection.h"
 

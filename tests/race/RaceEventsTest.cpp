@@ -1,13 +1,13 @@
 // The race's events and standings in a real race on the first circuit, every car on its driver.
 #include "support/CircuitRace.h"
 
-#include "platform/app/Input.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/CarController.h"
-#include "race/PositionTracker.h"
 #include "race/RaceManager.h"
+#include "track/PositionTracker.h"
 #include "ui/race/PauseMenu.h"
 #include "ui/settings/PreferencesPanel.h"
 

@@ -1,14 +1,14 @@
 #include "support/EngineFixture.h"
-#include "race/PositionTrackerPath.h"
+#include "track/PositionTrackerPath.h"
 #include "track/TrackBuilder.h"
 
 #include "ai/CarAI.h"
-#include "ai/RubberBandingManager.h"
 #include "cars/CarNitroController.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "race/PositionTracker.h"
 #include "race/RaceManager.h"  // the reflected reference to the race
+#include "race/RubberBandingManager.h"
+#include "track/PositionTracker.h"
 
 #include <string>
 #include <vector>

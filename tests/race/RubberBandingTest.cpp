@@ -1,5 +1,5 @@
-#include "ai/RubberBanding.h"
 #include "platform/core/Random.h"
+#include "race/RubberBanding.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // the finish. Slow-ish (a few seconds of wall time per race), so one race serves several checks.
 #include "support/EngineFixture.h"
 
+#include "commands/RaceSimulation.h"
 #include "platform/storage/ScopedMemoryStore.h"
 #include "race/RaceManager.h"
-#include "race/RaceSimulation.h"
 
 #include <algorithm>
 #include <set>

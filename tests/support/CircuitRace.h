@@ -4,9 +4,9 @@
 // of a test is the same race.
 #include "support/EngineFixture.h"
 
-#include "platform/app/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/storage/ScopedMemoryStore.h"
 #include "race/RaceManager.h"
 

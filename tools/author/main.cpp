@@ -5,7 +5,7 @@
 // The file is written back only when the command succeeds; otherwise the reason is printed and
 // the exit code is 1 (2 for a bad command line).
 #include "cars/authoring/VehicleSetupCommand.h"
-#include "debug/ScreenshotCommand.h"
+#include "commands/ScreenshotCommand.h"
 #include "debug/ScreenshotTaker.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"

@@ -11,11 +11,11 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
 #include "platform/physics/MeshCollider.h"
-#include "platform/road/PropMesh.h"
-#include "platform/road/RoadSection.h"
 #include "track/Track.h"
 #include "track/Waypoint.h"
 #include "track/authoring/AuthoringCommands.h"
+#include "track/road/PropMesh.h"
+#include "track/road/RoadSection.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

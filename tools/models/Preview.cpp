@@ -4,13 +4,13 @@
 
 #include "platform/app/Window.h"
 #include "platform/assets/AssetLoader.h"
-#include "platform/assets/GltfImport.h"
 #include "platform/assets/MeshFilter.h"
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelAsset.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
@@ -25,7 +25,7 @@ bool RenderPreview(const std::vector<std::string>& prefabs, const std::string& p
     options.Width = 1600;
     options.Height = 700;
     if (!Window::Open(options, error)) return false;
-    GltfImport::Register();
+    ModelAsset::Register();
     Scene& scene = SceneManager::CreateScene("Preview");
     scene.CreateObject("Settings")->AddComponent<RenderSettings>();
     GameObject* sun = scene.CreateObject("Sun");

@@ -13,7 +13,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/WheelCollider.h"
-#include "race/PositionTracker.h"
+#include "track/PositionTracker.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,5 @@
 #include "platform/app/Application.h"
 
-#include "platform/app/Input.h"
-#include "platform/app/InputScript.h"
 #include "platform/app/SystemLanguage.h"
 #include "platform/core/Build.h"
 #include "platform/core/Log.h"
@@ -11,6 +9,8 @@
 #include "platform/core/TaskQueue.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
 #include "platform/storage/ScopedMemoryStore.h"
 #include "platform/storage/Store.h"
 

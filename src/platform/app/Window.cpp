@@ -1,8 +1,8 @@
 #include "platform/app/Window.h"
 
-#include "platform/app/Input.h"
 #include "platform/app/WindowEvents.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 
 #include <SDL.h>

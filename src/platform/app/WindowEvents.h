@@ -1,8 +1,8 @@
 #pragma once
 // How the window's raw device input becomes Input state: plain-value translations, kept apart
 // from the event pump so they can be checked without a display.
-#include "platform/app/Input.h"
 #include "platform/core/Math.h"
+#include "platform/input/Input.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
 #include "platform/app/WindowedLoop.h"
 
 
-#include "platform/app/Input.h"
 #include "platform/app/Window.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 
 #include <chrono>

@@ -3,15 +3,8 @@
 // engine's is left-handed with +x to the right, so x is mirrored on the way in and out. The shape
 // stays as it was (a model's left stays its left), and so each triangle is turned round: glTF's
 // fronts wind counter-clockwise, the renderer's clockwise.
-//
-// As an asset, "models/cars/Coupe.glb" instantiates as an object tree that keeps the node names
-// and hierarchy: a file with one root node becomes that node, several roots gather under an object
-// named after the file. Each mesh goes into the mesh library as "<key>#<mesh name>" and onto its
-// node as a MeshFilter and a MeshRenderer with the base colours of its materials.
 #include "platform/assets/GltfModel.h"
-#include "platform/core/GameObject.h"
 
-#include <memory>
 #include <string>
 
 namespace podium {
@@ -25,12 +18,6 @@ public:
     static bool WriteGlb(const Model& model, std::string& bytes, std::string& error);
 
     // Puts the model's meshes into the mesh library under "<key>#<name>".
-    static void AddMeshesToLibrary(Model& model, const std::string& key);
-    // The object tree of a model whose meshes are in the library under `key`.
-    static std::unique_ptr<GameObject> BuildObjects(const Model& model, const std::string& key);
-
-    // Makes .glb files loadable as assets (idempotent).
-    static void Register();
-};
+    static void AddMeshesToLibrary(Model& model, const std::string& key);};
 
 } // namespace podium

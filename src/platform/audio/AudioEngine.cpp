@@ -5,7 +5,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/render/Camera.h"
 
 #include <algorithm>
 
@@ -50,13 +49,12 @@ AudioListener* AudioEngine::ActiveListener() const { return m_Listeners.empty() 
 
 AudioListenerPose AudioEngine::ListenerPose() const {
     if (const AudioListener* listener = ActiveListener()) return listener->Pose();
-    // No listener in the scene: the ears go with the camera that fills the screen.
-    if (const Camera* camera = Camera::Main()) {
-        const Transform& t = camera->GetTransform();
-        return {t.Position(), t.Rotation()};
-    }
+    AudioListenerPose pose;
+    if (s_FallbackListener && s_FallbackListener(pose)) return pose;
     return {};
 }
+
+void AudioEngine::SetFallbackListener(ListenerPoseSource source) { s_FallbackListener = source; }
 
 Vector3 AudioEngine::ToListenerSpace(const AudioListenerPose& listener, const Vector3& world) {
     const Vector3 local = glm::inverse(listener.Rotation) * (world - listener.Position);

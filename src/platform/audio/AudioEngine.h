@@ -28,6 +28,10 @@ public:
     void RemoveListener(AudioListener& listener);
     AudioListener* ActiveListener() const;
     AudioListenerPose ListenerPose() const;
+    // Where the ears are when no listener is enabled (the application puts them on the main
+    // camera); without one they sit at the origin.
+    using ListenerPoseSource = bool (*)(AudioListenerPose& pose);
+    static void SetFallbackListener(ListenerPoseSource source);
     size_t SourceCount() const { return m_Sources.size(); }
 
     // Places a world position relative to the listener in OpenAL's frame (right-handed, -z ahead).
@@ -40,6 +44,7 @@ private:
     AudioEngine() = default;
     std::vector<AudioSource*> m_Sources;
     std::vector<AudioListener*> m_Listeners;
+    static inline ListenerPoseSource s_FallbackListener = nullptr;
 };
 
 } // namespace podium

@@ -4,8 +4,8 @@
 #include "platform/assets/MeshFilter.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/physics/BulletMath.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/BulletMath.h"
 
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
 

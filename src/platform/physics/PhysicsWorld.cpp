@@ -2,10 +2,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/StaticMeshGrid.h"
+#include "platform/physics/internal/BulletMath.h"
+#include "platform/physics/internal/StaticMeshGrid.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 

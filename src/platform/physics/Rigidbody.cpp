@@ -1,8 +1,8 @@
 #include "platform/physics/Rigidbody.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/BulletMath.h"
 
 namespace podium {
 

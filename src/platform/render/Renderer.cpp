@@ -4,7 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
-#include "platform/render/GlObjects.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
@@ -18,7 +18,7 @@
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/ShaderSources.h"
 #include "platform/render/TextureLibrary.h"
-#include "platform/ui/DrawList.h"
+#include "platform/render/internal/GlObjects.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -2,7 +2,7 @@
 // A linked GL program built from one shader body and the header for the context in hand: GLSL
 // 3.30 core on desktop, GLSL ES 3.00 on phones. Uniform locations are looked up once and cached.
 #include "platform/core/Math.h"
-#include "platform/render/GlObjects.h"
+#include "platform/render/internal/GlObjects.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 // Images for material textures by key, filled by model importers ("models/car.glb#image0") or
 // generators. A key that is not here is read as an image file under assets/ by the renderer.
-#include "platform/ui/DrawList.h"
+#include "platform/render/DrawList.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "platform/storage/ScopedMemoryStore.h"
 
 #include "platform/storage/Store.h"
-#include "platform/storage/StoreState.h"
+#include "platform/storage/internal/StoreState.h"
 
 namespace podium {
 

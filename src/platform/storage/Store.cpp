@@ -3,7 +3,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
-#include "platform/storage/StoreState.h"
+#include "platform/storage/internal/StoreState.h"
 
 #include <sqlite3.h>
 

@@ -4,7 +4,7 @@
 // Japanese, Korean). Glyphs are rasterised at the exact pixel size they are shown at, so text is
 // crisp at every canvas scale, into RGBA atlas pages (white, coverage in alpha) that the renderer
 // uploads as images; a page that fills up is followed by a new one.
-#include "platform/ui/DrawList.h"
+#include "platform/render/DrawList.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 // A coloured rectangle, optionally showing a picture (stretched to the rectangle, or fitted with
 // PreserveAspect). Filled images show only FillAmount of themselves, for loading and progress bars.
 #include "platform/core/Component.h"
-#include "platform/ui/DrawList.h"
+#include "platform/render/DrawList.h"
 #include "platform/ui/RectTransform.h"
 
 #include <memory>

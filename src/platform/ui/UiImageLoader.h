@@ -1,7 +1,7 @@
 #pragma once
 // Pictures for the user interface (PNG and the other formats stb_image reads), decoded into RGBA
 // images the renderer uploads. Files under assets/ are decoded once and shared.
-#include "platform/ui/DrawList.h"
+#include "platform/render/DrawList.h"
 
 #include <cstddef>
 #include <memory>

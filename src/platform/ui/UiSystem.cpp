@@ -1,7 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
-#include "platform/app/Input.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"

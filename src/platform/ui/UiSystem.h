@@ -5,7 +5,7 @@
 // canvases and inactive objects take no part. For the renderer it builds the draw list of the
 // shown canvases, in sort order.
 #include "platform/core/World.h"
-#include "platform/ui/DrawList.h"
+#include "platform/render/DrawList.h"
 #include "platform/ui/RectTransform.h"
 
 #include <cstdint>

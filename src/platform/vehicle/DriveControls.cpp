@@ -1,6 +1,6 @@
 #include "platform/vehicle/DriveControls.h"
 
-#include "platform/app/Input.h"
+#include "platform/input/Input.h"
 
 #include <algorithm>
 

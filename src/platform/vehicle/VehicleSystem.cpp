@@ -1,9 +1,9 @@
 #include "platform/vehicle/VehicleSystem.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/physics/BulletMath.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/StaticMeshGrid.h"
+#include "platform/physics/internal/BulletMath.h"
+#include "platform/physics/internal/StaticMeshGrid.h"
 #include "platform/vehicle/WheelCollider.h"
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>

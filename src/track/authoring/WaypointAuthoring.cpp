@@ -3,10 +3,10 @@
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/road/RoadSection.h"
 #include "track/Track.h"
 #include "track/Waypoint.h"
 #include "track/authoring/SceneCasts.h"
+#include "track/road/RoadSection.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,8 +1,8 @@
 #include "ui/garage/CameraOrbit.h"
 
-#include "platform/app/Input.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "ui/garage/GarageScreenManager.h"
 
 #include <algorithm>

@@ -2,9 +2,6 @@
 
 #include "cars/CarId.h"
 #include "cars/CarManager.h"
-#include "game/LoadingScreen.h"
-#include "game/SavedProgress.h"
-#include "game/Shop.h"
 #include "localization/LocalizationManager.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -19,6 +16,9 @@
 #include "platform/ui/Text.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/EngineSound.h"
+#include "progress/SavedProgress.h"
+#include "progress/Shop.h"
+#include "scenes/LoadingScreen.h"
 #include "settings/Preferences.h"
 #include "ui/garage/GarageScreenManager.h"
 

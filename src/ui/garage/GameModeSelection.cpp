@@ -1,12 +1,12 @@
 #include "ui/garage/GameModeSelection.h"
 
 #include "game/GameManager.h"
-#include "game/LevelManager.h"
 #include "localization/LocalizationManager.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "progress/LevelManager.h"
 #include "ui/garage/GarageScreenManager.h"
 
 namespace podium {

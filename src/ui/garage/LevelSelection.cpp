@@ -1,7 +1,6 @@
 #include "ui/garage/LevelSelection.h"
 
 #include "game/GameManager.h"
-#include "game/LevelManager.h"
 #include "localization/LocalizationManager.h"
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImageLoader.h"
+#include "progress/LevelManager.h"
 #include "ui/garage/GarageScreenManager.h"
 
 namespace podium {

@@ -1,7 +1,7 @@
 #include "ui/garage/LoadingProgressBar.h"
 
-#include "game/LoadingScreen.h"
 #include "platform/ui/Image.h"
+#include "scenes/LoadingScreen.h"
 
 #include <algorithm>
 

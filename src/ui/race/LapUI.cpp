@@ -4,8 +4,8 @@
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Text.h"
-#include "race/PositionTracker.h"
 #include "race/RaceManager.h"
+#include "track/PositionTracker.h"
 
 #include <algorithm>
 #include <cstdint>

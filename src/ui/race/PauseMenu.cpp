@@ -1,11 +1,11 @@
 #include "ui/race/PauseMenu.h"
 
-#include "game/LoadingScreen.h"
-#include "platform/app/Input.h"
 #include "platform/app/Window.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/render/QualitySettings.h"
+#include "scenes/LoadingScreen.h"
 #include "settings/Preferences.h"
 
 #include <algorithm>

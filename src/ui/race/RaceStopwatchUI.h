@@ -1,10 +1,8 @@
 #pragma once
-// The race clock on the HUD, in whole seconds, and the game's two time formats (the finish panel
-// uses the one with milliseconds). The label is rewritten once per second of race time at most.
+// The race clock on the HUD, in whole seconds (the formats are in race/RaceTime.h). The label is
+// rewritten once per second of race time at most.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
-
-#include <string>
 
 namespace podium {
 
@@ -15,12 +13,6 @@ class RaceStopwatchUI : public Component {
     PODIUM_COMPONENT(RaceStopwatchUI)
 public:
     template <class V> void VisitFields(V&) {}
-
-    // "mm:ss", rounded to the millisecond first; whole hours are dropped, and the parts of a
-    // negative time carry their own minus sign ("00:-05").
-    static std::string TimeToString(float time);
-    // "mm:ss.fff", rounded the same way.
-    static std::string TimeToStringWithMs(float time);
 
     void OnCreate() override;
     void OnUpdate() override;

@@ -3,6 +3,7 @@
 #include "platform/assets/MeshFilter.h"
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelAsset.h"
 #include "support/EngineFixture.h"
 #include "support/TempAssets.h"
 
@@ -143,7 +144,7 @@ TEST_F(GltfAssetTest, InstantiatesAsAnObjectTreeWithMeshesAndMaterials) {
     std::string bytes, error;
     ASSERT_TRUE(GltfImport::WriteGlb(SampleModel(), bytes, error)) << error;
     assets.Write("models/Sample.glb", bytes);
-    GltfImport::Register();
+    ModelAsset::Register();
     MakeScene();
     AssetHandle handle = AssetLoader::InstantiateAsync("models/Sample.glb", {5, 0, 0}, math::Identity());
     ASSERT_TRUE(AssetLoader::WaitForCompletion(handle)) << handle.Error();
@@ -174,7 +175,7 @@ TEST_F(GltfAssetTest, APrefabAddsComponentsToTheModel) {
     assets.Write("models/Sample.glb", bytes);
     assets.Write("prefabs/Racer.json",
                  R"({"objects":[{"prefab":"models/Sample.glb","name":"Racer","components":[{"type":"MeshFilter","Mesh":"models/Sample.glb#Wheel"}]}]})");
-    GltfImport::Register();
+    ModelAsset::Register();
     MakeScene();
     AssetHandle handle = AssetLoader::InstantiateAsync("prefabs/Racer.json", {0, 0, 0}, math::Identity());
     ASSERT_TRUE(AssetLoader::WaitForCompletion(handle)) << handle.Error();
@@ -190,7 +191,7 @@ TEST_F(GltfAssetTest, APrefabAddsComponentsToTheModel) {
 TEST_F(GltfAssetTest, ABrokenFileFailsItsLoad) {
     testing::TempAssets assets;
     assets.Write("models/Broken.glb", "glTF but nothing else");
-    GltfImport::Register();
+    ModelAsset::Register();
     MakeScene();
     AssetHandle handle = AssetLoader::InstantiateAsync("models/Broken.glb", {0, 0, 0}, math::Identity());
     EXPECT_FALSE(AssetLoader::WaitForCompletion(handle));

@@ -2,6 +2,7 @@
 #include "RenderFixture.h"
 
 #include "platform/assets/MeshFilter.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
@@ -11,7 +12,6 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/TextureLibrary.h"
-#include "platform/ui/DrawList.h"
 
 #include <filesystem>
 

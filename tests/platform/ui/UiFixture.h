@@ -1,8 +1,8 @@
 #pragma once
 // A scene with one canvas in a 1920x1080 window, and pointer steps that go through the frame as
 // the back ends deliver them: edges cleared, events fed, then the frame.
-#include "platform/app/Input.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"

@@ -1,5 +1,5 @@
-#include "platform/app/Input.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/CarRig.h"
 #include "platform/vehicle/ChaseCamera.h"

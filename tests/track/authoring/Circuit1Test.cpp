@@ -2,10 +2,10 @@
 
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/road/RoadSection.h"
 #include "race/StartingGrid.h"
 #include "track/Track.h"
 #include "track/Waypoint.h"
+#include "track/road/RoadSection.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "track/authoring/AuthoringFixture.h"
 
 #include "platform/core/Log.h"
-#include "platform/road/RoadSection.h"
 #include "track/Track.h"
 #include "track/Waypoint.h"
 #include "track/authoring/WaypointAuthoring.h"
+#include "track/road/RoadSection.h"
 
 namespace podium {
 namespace {

@@ -1,7 +1,7 @@
-#include "platform/app/Input.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "support/EngineFixture.h"
 #include "ui/garage/CameraOrbit.h"
 #include "ui/garage/GarageScreenManager.h"

@@ -1,12 +1,12 @@
 // The shipped garage and shared scenes: every screen is wired to its widgets, the settings panel
 // has a toggle per quality level, and every label's text id has an English text.
-#include "game/LoadingScreen.h"
 #include "localization/LocalizationManager.h"
 #include "localization/LocalizedText.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/storage/ScopedMemoryStore.h"
 #include "platform/ui/Toggle.h"
+#include "scenes/LoadingScreen.h"
 #include "support/EngineFixture.h"
 #include "ui/garage/CarSelection.h"
 #include "ui/garage/GameModeSelection.h"

@@ -1,5 +1,4 @@
 #include "game/GameManager.h"
-#include "game/LoadingScreen.h"
 #include "localization/LocalizationManager.h"
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
@@ -7,6 +6,7 @@
 #include "platform/storage/Store.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "scenes/LoadingScreen.h"
 #include "settings/Preferences.h"
 #include "support/EngineFixture.h"
 #include "support/TempAssets.h"

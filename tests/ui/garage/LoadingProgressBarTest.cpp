@@ -1,7 +1,7 @@
-#include "game/LoadingScreen.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Image.h"
+#include "scenes/LoadingScreen.h"
 #include "support/EngineFixture.h"
 #include "ui/garage/LoadingProgressBar.h"
 

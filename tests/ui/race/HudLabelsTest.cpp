@@ -7,6 +7,7 @@
 #include "platform/storage/ScopedMemoryStore.h"
 #include "platform/ui/Text.h"
 #include "race/RaceManager.h"
+#include "race/RaceTime.h"
 #include "settings/Preferences.h"
 #include "ui/race/RaceStopwatchUI.h"
 #include "ui/race/SpeedUI.h"
@@ -42,8 +43,8 @@ TEST(RaceHudTimeFormat, MinutesSecondsAndMilliseconds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Time);
-        EXPECT_EQ(RaceStopwatchUI::TimeToString(c.Time), c.Short);
-        EXPECT_EQ(RaceStopwatchUI::TimeToStringWithMs(c.Time), c.WithMs);
+        EXPECT_EQ(RaceTime::TimeToString(c.Time), c.Short);
+        EXPECT_EQ(RaceTime::TimeToStringWithMs(c.Time), c.WithMs);
     }
 }
 
@@ -115,7 +116,7 @@ TEST_F(RaceHudLabels, StopwatchShowsWholeSecondsOncePerSecond) {
     ASSERT_GE(shown.size(), 5u);
     for (size_t i = 0; i < shown.size(); ++i) {
         SCOPED_TRACE(shown[i].Text);
-        EXPECT_EQ(shown[i].Text, RaceStopwatchUI::TimeToString(static_cast<float>(i + 1)));
+        EXPECT_EQ(shown[i].Text, RaceTime::TimeToString(static_cast<float>(i + 1)));
         // Written in the frame the stopwatch passed the whole second.
         EXPECT_GE(shown[i].Stopwatch, static_cast<float>(i + 1));
         EXPECT_LT(shown[i].Stopwatch, static_cast<float>(i + 1) + 1.5f / 60.0f);

@@ -1,14 +1,14 @@
 // The race HUD of the first circuit in a whole race, every car on its driver.
 #include "support/CircuitRace.h"
 
-#include "platform/app/Input.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/CarController.h"
-#include "race/PositionTracker.h"
 #include "race/RaceManager.h"
 #include "settings/Preferences.h"
+#include "track/PositionTracker.h"
 #include "ui/race/LapUI.h"
 #include "ui/race/Minimap.h"
 #include "ui/race/MinimapMarker.h"

@@ -1,7 +1,0 @@
-#include "platform/road/RoadControlPoint.h"
-
-namespace podium {
-
-PODIUM_REGISTER_COMPONENT(RoadControlPoint)
-
-} // namespace podium

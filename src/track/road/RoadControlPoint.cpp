@@ -1,0 +1,7 @@
+#include "track/road/RoadControlPoint.h"
+
+namespace podium {
+
+PODIUM_REGISTER_COMPONENT(RoadControlPoint)
+
+} // namespace podium

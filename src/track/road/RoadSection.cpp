@@ -1,0 +1,96 @@
+#include "track/road/RoadSection.h"
+
+#include "platform/assets/MeshFilter.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/MeshCollider.h"
+#include "track/road/RoadControlPoint.h"
+
+namespace podium {
+
+PODIUM_REGISTER_COMPONENT(RoadSection)
+
+void RoadSection::OnCreate() {
+    if (!BuildMeshes) return;
+    std::vector<Vector3> points;
+    std::vector<float> widths;
+    GetControlPoints(points, widths);
+    // A road added in code gets its points after creation and is built then.
+    if (points.empty()) return;
+    if (!Build()) Log::Warning("road '" + GetGameObject()->Name + "' has too few control points to build");
+}
+
+void RoadSection::GetControlPoints(std::vector<Vector3>& points, std::vector<float>& widths) const {
+    points.clear();
+    widths.clear();
+    if (!ControlPoints.empty()) {
+        points = ControlPoints;
+        widths = Widths;
+        return;
+    }
+    const Transform& self = GetTransform();
+    for (const auto& child : GetGameObject()->Children()) {
+        const auto* point = child->GetComponent<RoadControlPoint>();
+        if (!point || !child->ActiveSelf()) continue;
+        points.push_back(self.InverseTransformPoint(child->GetTransform().Position()));
+        widths.push_back(point->Width);
+    }
+}
+
+RoadCenterLine RoadSection::SampleCenterLine() const {
+    std::vector<Vector3> points;
+    std::vector<float> widths;
+    GetControlPoints(points, widths);
+    return RoadSpline::Sample(points, widths, Width, Closed, PointSpacing);
+}
+
+std::vector<Vector3> RoadSection::CenterLinePoints() const {
+    RoadCenterLine line = SampleCenterLine();
+    const Transform& self = GetTransform();
+    for (Vector3& p : line.Points) p = self.TransformPoint(p);
+    return line.Points;
+}
+
+std::vector<float> RoadSection::CenterLineWidths() const { return SampleCenterLine().Widths; }
+
+bool RoadSection::Build() {
+    const RoadCenterLine line = SampleCenterLine();
+    if (line.Points.size() < 2) return false;
+    RoadMeshSettings settings;
+    settings.KerbWidthM = KerbWidth;
+    settings.KerbHeightM = KerbHeight;
+    settings.KerbStripeLengthM = KerbStripeLength;
+    settings.ShoulderWidthM = ShoulderWidth;
+    settings.BarrierHeightM = BarrierHeight;
+    settings.BarrierThicknessM = BarrierThickness;
+    settings.GroundMarginM = GroundMargin;
+    settings.GroundDropM = GroundDrop;
+    RoadMeshes meshes = RoadMeshBuilder::Build(line, settings);
+    SetChildMesh(k_SurfaceName, std::move(meshes.Surface));
+    SetChildMesh(k_KerbsName, std::move(meshes.Kerbs));
+    SetChildMesh(k_BarriersName, std::move(meshes.Barriers));
+    if (BuildGround) SetChildMesh(k_GroundName, std::move(meshes.Ground));
+    return true;
+}
+
+GameObject& RoadSection::MeshChild(const char* name) {
+    GameObject& self = *GetGameObject();
+    for (const auto& child : self.Children())
+        if (child->Name == name) return *child;
+    return *self.AdoptChild(std::make_unique<GameObject>(name));
+}
+
+void RoadSection::SetChildMesh(const char* name, std::shared_ptr<MeshData> mesh) {
+    GameObject& child = MeshChild(name);
+    auto* filter = child.GetComponent<MeshFilter>();
+    if (!filter) filter = child.AddComponent<MeshFilter>();
+    filter->SetMesh(std::move(mesh));
+    // A level may declare the children with their own renderers and colliders; a road without
+    // them still gets solid ground, surface and barriers.
+    Collider* collider = child.GetComponent<Collider>();
+    if (!collider && AddColliders) collider = child.AddComponent<MeshCollider>();
+    if (collider) collider->MarkShapeChanged();
+}
+
+} // namespace podium
