@@ -1,0 +1,63 @@
+// From the scene target to the frame: render scale, bloom and the post-processing effect.
+#include "platform/render/internal/RendererImpl.h"
+
+namespace podium {
+
+void Renderer::Impl::CompositeToFrame(PostProcessing* post) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(EmptyVao.Id());
+    glActiveTexture(GL_TEXTURE0);
+    const bool bloom = post && post->Bloom > 0.0f;
+    if (bloom) {
+        const int bw = std::max(Scene.Width / 4, 1), bh = std::max(Scene.Height / 4, 1);
+        BloomA.Ensure(bw, bh, false, 0);
+        BloomB.Ensure(bw, bh, false, 0);
+        glViewport(0, 0, bw, bh);
+        glBindFramebuffer(GL_FRAMEBUFFER, BloomA.Fbo.Id());
+        Bright.Use();
+        Bright.Set("u_Source", 0);
+        Bright.Set("u_TexelSize", Vector2(1.0f / static_cast<float>(Scene.Width), 1.0f / static_cast<float>(Scene.Height)) * 2.0f);
+        Bright.Set("u_Threshold", std::clamp(post->BloomThreshold, 0.0f, 0.99f));
+        glBindTexture(GL_TEXTURE_2D, Scene.Color.Id());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        Blur.Use();
+        Blur.Set("u_Source", 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            glBindFramebuffer(GL_FRAMEBUFFER, BloomB.Fbo.Id());
+            Blur.Set("u_Step", Vector2(1.0f / static_cast<float>(bw), 0.0f));
+            glBindTexture(GL_TEXTURE_2D, BloomA.Color.Id());
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindFramebuffer(GL_FRAMEBUFFER, BloomA.Fbo.Id());
+            Blur.Set("u_Step", Vector2(0.0f, 1.0f / static_cast<float>(bh)));
+            glBindTexture(GL_TEXTURE_2D, BloomB.Color.Id());
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            Stats.DrawCalls += 2;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, Frame.Fbo.Id());
+    glViewport(0, 0, Frame.Width, Frame.Height);
+    Composite.Use();
+    Composite.Set("u_Scene", 0);
+    Composite.Set("u_Bloom", 1);
+    Composite.Set("u_Post", post ? 1 : 0);
+    if (post) {
+        Composite.Set("u_BloomIntensity", bloom ? post->Bloom : 0.0f);
+        Composite.Set("u_Exposure", post->Exposure);
+        Composite.Set("u_Contrast", post->Contrast);
+        Composite.Set("u_Saturation", post->Saturation);
+        Composite.Set("u_Tint", Vector3(post->Tint.r, post->Tint.g, post->Tint.b));
+        Composite.Set("u_Vignette", std::clamp(post->Vignette, 0.0f, 1.0f));
+        Composite.Set("u_Aspect", static_cast<float>(Frame.Width) / static_cast<float>(std::max(Frame.Height, 1)));
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, bloom ? BloomA.Color.Id() : White.Id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, Scene.Color.Id());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++Stats.DrawCalls;
+}
+
+} // namespace podium

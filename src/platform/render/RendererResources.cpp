@@ -1,0 +1,177 @@
+// Shaders, the GPU copies of meshes, textures and UI images, made on first use and kept while their
+// source lives.
+#include "platform/render/internal/RendererImpl.h"
+
+namespace podium {
+
+bool Renderer::Impl::Build(std::string& error) {
+    using namespace shaders;
+    if (!Lit.Build("lit", k_LitVertex, k_LitFragment, error)) return false;
+    if (!Depth.Build("depth", k_DepthVertex, k_DepthFragment, error)) return false;
+    if (!Sky.Build("sky", k_SkyVertex, k_SkyFragment, error)) return false;
+    if (!Effect.Build("effect", k_EffectVertex, k_EffectFragment, error)) return false;
+    if (!Composite.Build("composite", k_FullScreenVertex, k_CompositeFragment, error)) return false;
+    if (!Bright.Build("bright", k_FullScreenVertex, k_BrightFragment, error)) return false;
+    if (!Blur.Build("blur", k_FullScreenVertex, k_BlurFragment, error)) return false;
+    if (!Ui.Build("ui", k_UiVertex, k_UiFragment, error)) return false;
+
+    EmptyVao.Create();
+
+    EffectVao.Create();
+    EffectVbo.Create();
+    glBindVertexArray(EffectVao.Id());
+    glBindBuffer(GL_ARRAY_BUFFER, EffectVbo.Id());
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(offsetof(EffectVertex, Position)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(offsetof(EffectVertex, UV)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(offsetof(EffectVertex, Color)));
+
+    UiVao.Create();
+    UiVbo.Create();
+    UiIbo.Create();
+    glBindVertexArray(UiVao.Id());
+    glBindBuffer(GL_ARRAY_BUFFER, UiVbo.Id());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, UiIbo.Id());
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, Position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, UV)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, Color)));
+    glBindVertexArray(0);
+
+    UiImage white;
+    white.Width = white.Height = 1;
+    white.Rgba = {255, 255, 255, 255};
+    Upload(White, white, false);
+    return true;
+}
+
+void Renderer::Impl::ReleaseAll() {
+    for (ShaderProgram* p : {&Lit, &Depth, &Sky, &Effect, &Composite, &Bright, &Blur, &Ui}) p->Release();
+    EmptyVao.Release();
+    EffectVao.Release();
+    EffectVbo.Release();
+    EffectCapacity = 0;
+    UiVao.Release();
+    UiVbo.Release();
+    UiIbo.Release();
+    White.Release();
+    ShadowMap.Release();
+    ShadowFbo.Release();
+    ShadowResolution = 0;
+    Scene.Release();
+    Frame.Release();
+    BloomA.Release();
+    BloomB.Release();
+    Meshes.clear();
+    Textures.clear();
+    UiImages.clear();
+    HasFrame = false;
+}
+
+void Renderer::Impl::Upload(gl::Texture& texture, const UiImage& image, bool mipmaps) {
+    if (!texture) texture.Create();
+    glBindTexture(GL_TEXTURE_2D, texture.Id());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool valid = image.Width > 0 && image.Height > 0 &&
+                       image.Rgba.size() >= static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height) * 4u;
+    static const uint8_t k_Magenta[4] = {255, 0, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, valid ? image.Width : 1, valid ? image.Height : 1, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, valid ? image.Rgba.data() : k_Magenta);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    SetSampling(mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR, mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+}
+
+void Renderer::Impl::CreateShadowTexture(int size) {
+    ShadowMap.Create();
+    glBindTexture(GL_TEXTURE_2D, ShadowMap.Id());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    SetSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+}
+
+const GpuMesh* Renderer::Impl::MeshFor(const std::shared_ptr<MeshData>& mesh) {
+    if (!mesh || mesh->Positions.empty() || mesh->Indices.empty()) return nullptr;
+    GpuMesh& gpu = Meshes[mesh.get()];
+    if (gpu.Vao && gpu.Version == mesh->Version && gpu.Source.lock() == mesh) return &gpu;
+    // A new mesh, a changed one, or a different mesh at a freed mesh's address.
+    gpu.Source = mesh;
+    gpu.Version = mesh->Version;
+    const size_t count = mesh->Positions.size();
+    std::vector<Vector3> normals = mesh->Normals;
+    if (normals.size() != count) {
+        MeshData copy;
+        copy.Positions = mesh->Positions;
+        copy.Indices = mesh->Indices;
+        copy.RecalculateNormals();
+        normals = std::move(copy.Normals);
+    }
+    UploadVertices.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        UploadVertices[i] = {mesh->Positions[i], normals[i], i < mesh->UVs.size() ? mesh->UVs[i] : Vector2(0.0f),
+                             i < mesh->Colors.size() ? mesh->Colors[i] : Vector4(1.0f)};
+    }
+    if (!gpu.Vao) {
+        gpu.Vao.Create();
+        gpu.Vertices.Create();
+        gpu.Indices.Create();
+    }
+    glBindVertexArray(gpu.Vao.Id());
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.Vertices.Id());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(MeshVertex)), UploadVertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.Indices.Id());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Indices.size() * sizeof(uint32_t)),
+                 mesh->Indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, Position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, Normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, UV)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, Color)));
+    glBindVertexArray(0);
+
+    gpu.SubMeshes = mesh->SubMeshes;
+    const uint32_t total = static_cast<uint32_t>(mesh->Indices.size());
+    if (gpu.SubMeshes.empty()) gpu.SubMeshes.push_back({0, total, 0});
+    for (SubMesh& sub : gpu.SubMeshes) {
+        sub.FirstIndex = std::min(sub.FirstIndex, total);
+        sub.IndexCount = std::min(sub.IndexCount, total - sub.FirstIndex);
+    }
+    Vector3 lo = mesh->Positions.front(), hi = lo;
+    for (const Vector3& p : mesh->Positions) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    gpu.Center = (lo + hi) * 0.5f;
+    gpu.Radius = glm::length(hi - lo) * 0.5f;
+    return &gpu;
+}
+
+GLuint Renderer::Impl::TextureFor(const std::string& key) {
+    auto it = Textures.find(key);
+    if (it != Textures.end()) return it->second.Id();
+    gl::Texture& texture = Textures[key];
+    std::shared_ptr<const UiImage> image = TextureLibrary::Find(key);
+    if (!image) image = TextureLibrary::LoadFile(key);
+    if (image) Upload(texture, *image, true);
+    return texture.Id();
+}
+
+GLuint Renderer::Impl::UiTextureFor(const std::shared_ptr<const UiImage>& image) {
+    if (!image) return White.Id();
+    GpuImage& gpu = UiImages[image.get()];
+    if (!gpu.Texture || gpu.Version != image->Version || gpu.Source.lock() != image) {
+        gpu.Source = image;
+        gpu.Version = image->Version;
+        Upload(gpu.Texture, *image, false);
+    }
+    return gpu.Texture.Id();
+}
+
+} // namespace podium

@@ -1,0 +1,257 @@
+// A camera's view: sky, opaque and transparent meshes, lines and particle effects, with fog.
+#include "platform/render/internal/RendererImpl.h"
+
+namespace podium {
+
+void Renderer::Impl::SetAtmosphere(ShaderProgram& program, bool fog) {
+    const RenderSettings& rs = RenderSettings::Active();
+    program.Set("u_SkyTop", Linear(rs.SkyTop));
+    program.Set("u_SkyHorizon", Linear(rs.SkyHorizon));
+    program.Set("u_SkyGround", Linear(rs.SkyGround));
+    program.Set("u_FogColor", Linear(rs.FogColor));
+    const float mode = !fog ? 0.0f : static_cast<float>(static_cast<int>(rs.Fog));
+    program.Set("u_FogParams", Vector4(rs.FogStart, rs.FogEnd, rs.FogDensity, mode));
+}
+
+void Renderer::Impl::DrawItems(const std::vector<DrawItem>& items, bool transparent) {
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+    for (const DrawItem& item : items) {
+        const Material& m = *item.Mat;
+        int flags = 0;
+        GLuint texture = 0;
+        if (!m.Texture.empty()) texture = TextureFor(m.Texture);
+        if (texture) flags |= 1;
+        if (m.VertexColors) flags |= 2;
+        if (m.Unlit) flags |= 4;
+        if (item.ReceiveShadows) flags |= 8;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture ? texture : White.Id());
+        const Vector3 base = Linear(m.BaseColor);
+        Lit.Set("u_BaseColor", Vector4(base, transparent ? m.BaseColor.a : 1.0f));
+        Lit.Set("u_Emission", Linear(m.Emission) * std::max(m.EmissionIntensity, 0.0f));
+        Lit.Set("u_Flags", flags);
+        const float smoothness = std::clamp(m.Smoothness, 0.0f, 1.0f);
+        Lit.Set("u_Smoothness", smoothness);
+        Lit.Set("u_SpecularPower", std::exp2(10.0f * smoothness + 1.0f));
+        Lit.Set("u_Metallic", std::clamp(m.Metallic, 0.0f, 1.0f));
+        Lit.Set("u_Model", item.Model);
+        Lit.Set("u_NormalMatrix", glm::mat3(glm::transpose(glm::inverse(item.Model))));
+        if (m.DoubleSided) glDisable(GL_CULL_FACE);
+        else glEnable(GL_CULL_FACE);
+        glBindVertexArray(item.Mesh->Vao.Id());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.IndexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(item.FirstIndex) * sizeof(uint32_t)));
+        ++Stats.DrawCalls;
+        Stats.Triangles += static_cast<int>(item.IndexCount / 3);
+    }
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::Impl::DrawEffects(const Camera& camera, const Matrix4& viewProjection, const Vector3& eye, bool fog) {
+    const Transform& t = camera.GetTransform();
+    const Vector3 camRight = t.Right(), camUp = t.Up(), camForward = t.Forward();
+    EffectVertices.clear();
+    AdditiveVertices.clear();
+    auto quad = [](std::vector<EffectVertex>& out, const Vector3& a, const Vector3& b, const Vector3& c,
+                   const Vector3& d, const Vector4& color) {
+        // Two triangles a-b-c and a-c-d; effects are drawn without face culling.
+        out.push_back({a, {0.0f, 0.0f}, color});
+        out.push_back({b, {0.0f, 1.0f}, color});
+        out.push_back({c, {1.0f, 1.0f}, color});
+        out.push_back({a, {0.0f, 0.0f}, color});
+        out.push_back({c, {1.0f, 1.0f}, color});
+        out.push_back({d, {1.0f, 0.0f}, color});
+    };
+
+    for (LineRenderer* line : RenderRegistry::Get().Lines.Items()) {
+        if (!camera.SeesLayer(line->GetGameObject()->Layer)) continue;
+        std::vector<Vector3>& points = LinePoints;
+        line->WorldPositions(points);
+        if (line->Loop && points.size() > 2) points.push_back(points.front());
+        if (points.size() < 2) continue;
+        const float half = 0.5f * line->Width * line->WidthMultiplier;
+        const Vector4 color = Encoded(line->LineColor);
+        auto side = [&](size_t i) {
+            const size_t prev = i > 0 ? i - 1 : (line->Loop ? points.size() - 2 : 0);
+            const size_t next = i + 1 < points.size() ? i + 1 : (line->Loop ? 1 : i);
+            const Vector3 tangent = math::Normalized(points[next] - points[prev]);
+            const Vector3 toCamera = camera.Orthographic ? -camForward : math::Normalized(eye - points[i]);
+            return math::Normalized(glm::cross(tangent, toCamera)) * half;
+        };
+        Vector3 prevSide = side(0);
+        for (size_t i = 1; i < points.size(); ++i) {
+            const Vector3 s = side(i);
+            quad(EffectVertices, points[i - 1] - prevSide, points[i] - s, points[i] + s, points[i - 1] + prevSide, color);
+            prevSide = s;
+        }
+    }
+    const size_t lineVertices = EffectVertices.size();
+
+    for (ParticleSystem* system : RenderRegistry::Get().Particles.Items()) {
+        if (system->Particles().empty() || !camera.SeesLayer(system->GetGameObject()->Layer)) continue;
+        const Matrix4 toWorld = system->WorldSpace ? Matrix4(1.0f) : system->GetTransform().LocalToWorldMatrix();
+        std::vector<EffectVertex>& out = system->Additive ? AdditiveVertices : EffectVertices;
+        for (const Particle& p : system->Particles()) {
+            const Vector3 center = system->WorldSpace ? p.Position : Vector3(toWorld * Vector4(p.Position, 1.0f));
+            const float half = 0.5f * system->SizeOf(p);
+            const Vector3 r = camRight * half, u = camUp * half;
+            quad(out, center - r - u, center - r + u, center + r + u, center + r - u, Encoded(system->ColorOf(p)));
+        }
+        Stats.Particles += static_cast<int>(system->Particles().size());
+    }
+    if (EffectVertices.empty() && AdditiveVertices.empty()) return;
+
+    const RenderSettings& rs = RenderSettings::Active();
+    Effect.Use();
+    Effect.Set("u_ViewProjection", viewProjection);
+    Effect.Set("u_CameraPosition", eye);
+    Effect.Set("u_FogColorEncoded", Vector3(rs.FogColor.r, rs.FogColor.g, rs.FogColor.b));
+    Effect.Set("u_FogParams", Vector4(rs.FogStart, rs.FogEnd, rs.FogDensity, fog ? static_cast<float>(static_cast<int>(rs.Fog)) : 0.0f));
+    glBindVertexArray(EffectVao.Id());
+    glBindBuffer(GL_ARRAY_BUFFER, EffectVbo.Id());
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    // One upload for the three kinds, into storage that only grows, so the driver does not
+    // allocate every frame.
+    const size_t alphaVertices = EffectVertices.size();
+    EffectVertices.insert(EffectVertices.end(), AdditiveVertices.begin(), AdditiveVertices.end());
+    const size_t bytes = EffectVertices.size() * sizeof(EffectVertex);
+    if (bytes > EffectCapacity) {
+        EffectCapacity = std::max(bytes, EffectCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(EffectCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), EffectVertices.data());
+    auto draw = [&](size_t first, size_t count, bool soft, bool additive) {
+        if (count == 0) return;
+        Effect.Set("u_Soft", soft ? 1 : 0);
+        Effect.Set("u_Additive", additive ? 1 : 0);
+        if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+        ++Stats.DrawCalls;
+    };
+    draw(0, lineVertices, false, false);
+    draw(lineVertices, alphaVertices - lineVertices, true, false);
+    draw(alphaVertices, AdditiveVertices.size(), true, true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::Impl::RenderCamera(Camera& camera, Vector2 sceneSize) {
+    const Vector4 rect = camera.PixelRect(sceneSize);
+    const int x = static_cast<int>(std::lround(rect.x));
+    const int w = static_cast<int>(std::lround(rect.x + rect.z)) - x;
+    const int yTop = static_cast<int>(std::lround(rect.y));
+    const int h = static_cast<int>(std::lround(rect.y + rect.w)) - yTop;
+    if (w <= 0 || h <= 0) return;
+    const int y = static_cast<int>(sceneSize.y) - (yTop + h);   // GL counts rows from the bottom
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+    ++Stats.Cameras;
+
+    const Matrix4 view = camera.ViewMatrix();
+    const Matrix4 projection = camera.ProjectionMatrix(aspect);
+    const Matrix4 viewProjection = projection * view;
+    const Vector3 eye = camera.GetTransform().Position();
+    const RenderSettings& rs = RenderSettings::Active();
+    const QualityLevel& quality = QualitySettings::Current();
+    Light* sun = Light::Sun();
+    const Vector3 sunDirection = sun ? sun->Direction() : Vector3(0.0f, -1.0f, 0.0f);
+    const Vector3 sunColor = sun ? Linear(sun->LightColor) * std::max(sun->Intensity, 0.0f) : Vector3(0.0f);
+
+    Matrix4 shadowMatrix(1.0f);
+    float texelWorld = 0.0f;
+    const bool shadows = quality.Shadows && sun && sun->Shadows && camera.Shadows && !camera.Orthographic &&
+                         RenderShadowMap(camera, aspect, sunDirection, shadowMatrix, texelWorld);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget->DrawFbo());
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    switch (camera.ClearFlags) {
+    case CameraClear::Sky:
+    case CameraClear::Color: {
+        const Color& c = camera.BackgroundColor;
+        glClearColor(c.r, c.g, c.b, c.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    }
+    case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClear::Nothing: break;
+    }
+
+    // Gather what this camera sees.
+    Opaque.clear();
+    Transparent.clear();
+    const Planes planes = FrustumPlanes(viewProjection);
+    ForEachVisibleMesh(camera, planes, false, [&](MeshRenderer& renderer, const GpuMesh* gpu, const Matrix4& model, const Vector3& center) {
+        const float distance = glm::length(center - eye);
+        for (size_t i = 0; i < gpu->SubMeshes.size(); ++i) {
+            const Material& material = renderer.MaterialFor(i);
+            DrawItem item{gpu, model, gpu->SubMeshes[i].FirstIndex, gpu->SubMeshes[i].IndexCount, &material,
+                          renderer.ReceiveShadows, distance};
+            (material.Transparent ? Transparent : Opaque).push_back(item);
+        }
+    });
+    // Near to far saves shading hidden pixels; transparent surfaces go far to near.
+    std::sort(Opaque.begin(), Opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.Distance < b.Distance; });
+    std::sort(Transparent.begin(), Transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.Distance > b.Distance; });
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);   // clockwise triangles face the viewer in the world's left-handed frame
+    glCullFace(GL_BACK);
+    Lit.Use();
+    SetAtmosphere(Lit, camera.Fog);
+    Lit.Set("u_ViewProjection", viewProjection);
+    Lit.Set("u_CameraPosition", eye);
+    Lit.Set("u_SunDirection", -sunDirection);
+    Lit.Set("u_SunColor", sunColor);
+    const float ambient = std::max(rs.AmbientIntensity, 0.0f);
+    Lit.Set("u_AmbientSky", Linear(rs.AmbientSky) * ambient);
+    Lit.Set("u_AmbientGround", Linear(rs.AmbientGround) * ambient);
+    Lit.Set("u_Texture", 0);
+    Lit.Set("u_ShadowMap", 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, ShadowMap.Id());
+    glActiveTexture(GL_TEXTURE0);
+    Lit.Set("u_ShadowMatrix", shadowMatrix);
+    Lit.Set("u_ShadowOffset", texelWorld * 1.5f);
+    Lit.Set("u_ShadowParams", Vector4(sun ? std::clamp(sun->ShadowStrength, 0.0f, 1.0f) : 0.0f,
+                                      1.0f / static_cast<float>(std::max(ShadowResolution, 1)),
+                                      static_cast<float>(quality.ShadowFilterTaps), shadows ? 1.0f : 0.0f));
+    Lit.Set("u_ShadowFade", Vector2(quality.ShadowDistance, quality.ShadowDistance * 0.2f));
+    DrawItems(Opaque, false);
+    if (camera.ClearFlags == CameraClear::Sky) {
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        Sky.Use();
+        SetAtmosphere(Sky, camera.Fog);
+        Sky.Set("u_InverseViewProjection", glm::inverse(viewProjection));
+        Sky.Set("u_SunDirection", -sunDirection);
+        Sky.Set("u_SunColor", sunColor);
+        Sky.Set("u_SunSize", sun ? rs.SunSize : 0.0f);
+        glBindVertexArray(EmptyVao.Id());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++Stats.DrawCalls;
+        glDepthMask(GL_TRUE);
+    }
+
+    DrawEffects(camera, viewProjection, eye, camera.Fog);
+    if (!Transparent.empty()) {
+        Lit.Use();
+        DrawItems(Transparent, true);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+} // namespace podium

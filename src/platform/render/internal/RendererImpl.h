@@ -1,0 +1,256 @@
+#pragma once
+// The renderer's own state: the GPU copies of meshes and textures, the shaders, the render targets
+// and the per-frame lists. Each pass lives in a file of its own (RendererResources, RendererShadowPass,
+// RendererScenePass, RendererComposite, RendererUiPass); Renderer.cpp holds the public face.
+#include "platform/render/Renderer.h"
+
+
+#include "platform/assets/MeshFilter.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/PostProcessing.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderRegistry.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/ShaderProgram.h"
+#include "platform/render/ShaderSources.h"
+#include "platform/render/TextureLibrary.h"
+#include "platform/render/internal/GlObjects.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <unordered_map>
+
+namespace podium {
+
+namespace render_internal {
+
+
+
+inline Vector3 Linear(const Color& c) {
+    const float r = std::max(c.r, 0.0f), g = std::max(c.g, 0.0f), b = std::max(c.b, 0.0f);
+    return {r * r, g * g, b * b};
+}
+inline Vector4 Encoded(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+// Filtering and edge handling of the bound 2D texture.
+inline void SetSampling(GLint minFilter, GLint wrap) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+struct MeshVertex {
+    Vector3 Position;
+    Vector3 Normal;
+    Vector2 UV;
+    Vector4 Color;
+};
+
+struct EffectVertex {
+    Vector3 Position;
+    Vector2 UV;
+    Vector4 Color;
+};
+
+struct GpuMesh {
+    std::weak_ptr<MeshData> Source;
+    uint64_t Version = 0;
+    gl::VertexArray Vao;
+    gl::Buffer Vertices, Indices;
+    std::vector<SubMesh> SubMeshes;
+    Vector3 Center{0.0f};
+    float Radius = 0.0f;
+};
+
+struct GpuImage {
+    std::weak_ptr<const UiImage> Source;
+    uint64_t Version = 0;
+    gl::Texture Texture;
+};
+
+// A colour texture with an optional depth buffer; with samples > 0 the drawing goes to
+// multisampled buffers that Resolve() copies into the texture.
+struct RenderTarget {
+    int Width = 0, Height = 0, Samples = 0;
+    bool Depth = false;
+    gl::Framebuffer Fbo;
+    gl::Texture Color;
+    gl::Renderbuffer DepthBuffer;
+    gl::Framebuffer MsFbo;
+    gl::Renderbuffer MsColor, MsDepth;
+
+    bool Ensure(int width, int height, bool depth, int samples) {
+        width = std::max(width, 1);
+        height = std::max(height, 1);
+        if (Fbo && width == Width && height == Height && depth == Depth && samples == Samples) return true;
+        Width = width;
+        Height = height;
+        Depth = depth;
+        Samples = samples;
+        Color.Create();
+        glBindTexture(GL_TEXTURE_2D, Color.Id());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        SetSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
+        Fbo.Create();
+        glBindFramebuffer(GL_FRAMEBUFFER, Fbo.Id());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Color.Id(), 0);
+        DepthBuffer.Release();
+        if (depth && samples == 0) {
+            DepthBuffer.Create();
+            glBindRenderbuffer(GL_RENDERBUFFER, DepthBuffer.Id());
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, DepthBuffer.Id());
+        }
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        MsFbo.Release();
+        MsColor.Release();
+        MsDepth.Release();
+        if (samples > 0) {
+            MsFbo.Create();
+            glBindFramebuffer(GL_FRAMEBUFFER, MsFbo.Id());
+            MsColor.Create();
+            glBindRenderbuffer(GL_RENDERBUFFER, MsColor.Id());
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, MsColor.Id());
+            if (depth) {
+                MsDepth.Create();
+                glBindRenderbuffer(GL_RENDERBUFFER, MsDepth.Id());
+                glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, MsDepth.Id());
+            }
+            ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return ok;
+    }
+    GLuint DrawFbo() const { return Samples > 0 ? MsFbo.Id() : Fbo.Id(); }
+    void Resolve() const {
+        if (Samples == 0) return;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, MsFbo.Id());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Fbo.Id());
+        glBlitFramebuffer(0, 0, Width, Height, 0, 0, Width, Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    void Release() { *this = RenderTarget(); }
+};
+
+struct DrawItem {
+    const GpuMesh* Mesh = nullptr;
+    Matrix4 Model{1.0f};
+    uint32_t FirstIndex = 0;
+    uint32_t IndexCount = 0;
+    const Material* Mat = nullptr;
+    bool ReceiveShadows = true;
+    float Distance = 0.0f;
+};
+
+using Planes = std::array<Vector4, 6>;
+
+inline Planes FrustumPlanes(const Matrix4& m) {
+    auto row = [&](int i) { return Vector4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    Planes planes = {row(3) + row(0), row(3) - row(0), row(3) + row(1),
+                     row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    for (Vector4& p : planes) p /= std::max(glm::length(Vector3(p)), 1e-6f);
+    return planes;
+}
+
+inline bool SphereVisible(const Planes& planes, const Vector3& center, float radius) {
+    for (const Vector4& p : planes)
+        if (glm::dot(Vector3(p), center) + p.w < -radius) return false;
+    return true;
+}
+
+inline float MaxScale(const Matrix4& m) {
+    return std::sqrt(std::max({glm::dot(Vector3(m[0]), Vector3(m[0])), glm::dot(Vector3(m[1]), Vector3(m[1])),
+                               glm::dot(Vector3(m[2]), Vector3(m[2]))}));
+}
+
+} // namespace render_internal
+
+using namespace render_internal;
+
+struct Renderer::Impl {
+    bool Attached = false;
+    int DrawableWidth = 0, DrawableHeight = 0;
+    bool HasFrame = false;
+    RenderStats Stats;
+
+    ShaderProgram Lit, Depth, Sky, Effect, Composite, Bright, Blur, Ui;
+    gl::VertexArray EmptyVao;
+    gl::VertexArray EffectVao;
+    gl::Buffer EffectVbo;
+    size_t EffectCapacity = 0;
+    gl::VertexArray UiVao;
+    gl::Buffer UiVbo, UiIbo;
+    gl::Texture White;
+    gl::Texture ShadowMap;
+    gl::Framebuffer ShadowFbo;
+    int ShadowResolution = 0;
+
+    RenderTarget Scene, Frame, BloomA, BloomB;
+    // Where the cameras draw: Scene, or Frame itself when nothing happens between the two (full
+    // render scale, no multisampling, no post-processing), which saves a full-screen copy.
+    RenderTarget* SceneTarget = &Scene;
+    bool PresentToWindow = true;
+    uint64_t FrameCount = 0;
+
+    std::unordered_map<const MeshData*, GpuMesh> Meshes;
+    std::unordered_map<std::string, gl::Texture> Textures;   // material textures by key (0: failed)
+    std::unordered_map<const UiImage*, GpuImage> UiImages;
+
+    std::vector<DrawItem> Opaque, Transparent, Casters;
+    std::vector<EffectVertex> EffectVertices;
+    std::vector<EffectVertex> AdditiveVertices;
+    std::vector<MeshVertex> UploadVertices;
+    std::vector<Vector3> LinePoints;
+    std::vector<Camera*> CameraList;
+    UiDrawList UiList;
+
+    bool Build(std::string& error);
+    void ReleaseAll();
+    const GpuMesh* MeshFor(const std::shared_ptr<MeshData>& mesh);
+    GLuint TextureFor(const std::string& key);
+    GLuint UiTextureFor(const std::shared_ptr<const UiImage>& image);
+    static void Upload(gl::Texture& texture, const UiImage& image, bool mipmaps);
+    void CreateShadowTexture(int size);
+
+    // Calls add(renderer, mesh, model matrix, world centre) for each mesh the camera's mask
+    // shows whose bounding sphere is inside `planes`.
+    template <class F>
+    void ForEachVisibleMesh(const Camera& camera, const Planes& planes, bool castersOnly, F&& add) {
+        for (MeshRenderer* renderer : RenderRegistry::Get().MeshRenderers.Items()) {
+            if (castersOnly && !renderer->CastShadows) continue;
+            GameObject& object = *renderer->GetGameObject();
+            if (!camera.SeesLayer(object.Layer)) continue;
+            MeshFilter* filter = object.GetComponent<MeshFilter>();
+            const GpuMesh* gpu = filter ? MeshFor(filter->Mesh()) : nullptr;
+            if (!gpu) continue;
+            const Matrix4 model = object.GetTransform().LocalToWorldMatrix();
+            const Vector3 center = Vector3(model * Vector4(gpu->Center, 1.0f));
+            if (SphereVisible(planes, center, gpu->Radius * MaxScale(model))) add(*renderer, gpu, model, center);
+        }
+    }
+    void RenderCamera(Camera& camera, Vector2 sceneSize);
+    bool RenderShadowMap(const Camera& camera, float aspect, const Vector3& sunDirection, Matrix4& shadowMatrix,
+                         float& texelWorld);
+    void DrawItems(const std::vector<DrawItem>& items, bool transparent);
+    void DrawEffects(const Camera& camera, const Matrix4& viewProjection, const Vector3& eye, bool fog);
+    void SetAtmosphere(ShaderProgram& program, bool fog);
+    void CompositeToFrame(PostProcessing* post);
+    void DrawUi();
+};
+
+} // namespace podium
