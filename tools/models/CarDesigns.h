@@ -1,7 +1,7 @@
 #pragma once
-// The game's cars as a handful of numbers each: proportions, wheels, colours and the tuning their
-// prefab starts from. The catalogue sets the final speed, torque and brakes per car; these make
-// every model drive sensibly on its own.
+// The game's cars as a handful of numbers each: proportions, the lines of the body and the glass,
+// wheels, livery and the chassis figures their prefab carries. The catalogue gives each car its
+// identity, top speed, torque and brakes; a design is found by the catalogue entry's name.
 #include "platform/assets/GltfModel.h"
 
 #include <string>
@@ -14,39 +14,70 @@ namespace podium::models {
 // enough that a bump on the bumper does not lever the nose up into the air.
 inline constexpr float k_OriginHeight = 0.55f;
 
+// Where the second colour of the livery goes.
+enum class Livery { Stripes, TwoTone, Roof, SideStripe, Bonnet };
+enum class Wing { None, Lip, Wing };
+
+// Heights are metres above the road; places along the car are fractions of its length from the
+// front bumper.
 struct CarDesign {
-    std::string Name;
+    std::string Name;             // the catalogue entry it is built for
+    std::string Kind;             // what it is, for the tool's report
     float Length = 4.2f;          // m, bumper to bumper
-    float Width = 1.8f;
-    float BodyHeight = 0.62f;     // m from the sill to the shoulder line
-    float Ground = 0.18f;         // clearance under the sill
-    float CabinHeight = 0.48f;
-    float CabinFront = 0.35f;     // windscreen base as a fraction of the length from the front
-    float CabinRear = 0.8f;       // rear window base
-    float CabinInset = 0.16f;     // m each side between body and cabin
-    float NoseDrop = 0.2f;        // m the bonnet falls towards the front bumper
-    float TailDrop = 0.08f;
-    float WheelRadius = 0.33f;
+    float Width = 1.8f;           // m, across the body (wheel arch flares come on top)
+    float BodyOffset = 0.1f;      // m the body sits forward of the axles' middle (a longer nose)
+    float Ground = 0.17f;         // floor clearance
+    float NoseHeight = 0.68f;     // top of the body at the front bumper
+    float CowlHeight = 0.9f;      // at the windscreen's foot
+    float DeckHeight = 0.92f;     // at the rear window's foot
+    float TailHeight = 0.88f;     // at the rear bumper
+    float FrontRound = 0.35f;     // m of nose that rounds off
+    float RearRound = 0.3f;
+    float EndTaper = 0.16f;       // how much narrower the bumpers are than the body
+    float ShoulderRadius = 0.12f; // m, the body's upper edge; small with ShoulderCrease for boxy cars
+    bool ShoulderCrease = false;
+    float Crown = 0.05f;          // m the bonnet and roof rise in their middle
+    float ArchGap = 0.05f;        // m between tyre and arch
+    float ArchFlare = 0.0f;       // m the arches stand out from the body side
+    // The glass: windscreen foot, roof front and rear edges, rear window foot.
+    float Windscreen = 0.36f;
+    float RoofFront = 0.5f;
+    float RoofRear = 0.8f;
+    float RearGlass = 0.9f;
+    float RoofHeight = 1.38f;
+    float RoofInset = 0.2f;       // m each side between the body side and the roof edge
+    float BeltInset = 0.08f;      // m each side between the body side and the side glass
+    bool OpenTop = false;         // a windscreen only, and a cockpit behind it
+    bool PanelSides = false;      // no side windows behind the middle pillar (a van's load space)
+    // A tub in the top of the body: a pickup's bed, an open car's cockpit.
+    float TubFront = 0.0f;
+    float TubRear = 0.0f;
+    float TubDepth = 0.0f;
+    float WheelRadius = 0.32f;
     float WheelWidth = 0.24f;
     float Wheelbase = 2.6f;
-    float TrackInset = -0.03f;    // m from the body side in to the wheel's outer face (negative: it stands out)
-    bool Spoiler = false;
+    float TrackInset = 0.0f;      // m from the body side in to the tyre's outer face (negative: it stands out)
+    int Spokes = 5;
+    Wing Spoiler = Wing::None;
     Color Paint{0.8f, 0.1f, 0.1f, 1.0f};
-    Color Stripe{1.0f, 1.0f, 1.0f, 1.0f};
-    bool Stripes = false;
-    // Starting tuning (the catalogue may change it).
-    float MaxSpeed = 200.0f;      // km/h
-    float EngineTorque = 420.0f;  // N·m
-    float BrakeTorque = 4500.0f;  // N·m
+    Color Accent{1.0f, 1.0f, 1.0f, 1.0f};
+    Livery Scheme = Livery::Stripes;
+    bool DarkSills = true;        // the lowest band of the body in black trim
     float Mass = 1250.0f;         // kg
     bool FrontWheelDrive = false;
     bool RearWheelDrive = true;
 };
 
 const std::vector<CarDesign>& CarDesigns();
+// The design built for the catalogue car of this name; null when there is none.
+const CarDesign* FindDesign(const std::string& name);
 
-// The model: a root named after the car with "Body", the four wheels and "COM".
+// The model: a root named after the car with "Body", the four wheels, "COM" and the collision
+// mesh "Hull" that no node draws.
 Model BuildCarModel(const CarDesign& design);
+
+// Where wheel `index` (front left, front right, rear left, rear right) stands, in the model's frame.
+Vector3 WheelCentre(const CarDesign& design, int index);
 
 // A car of the catalogue: its identity and the figures its model must carry.
 struct CatalogueCar {
@@ -56,9 +87,6 @@ struct CatalogueCar {
     float EngineTorque = 0.0f;
     float BrakeTorque = 0.0f;
 };
-
-// The design that suits a catalogue car best: the nearest top speed among those not yet taken.
-const CarDesign& DesignFor(const CatalogueCar& car, std::vector<bool>& taken);
 
 // The prefab text for the model at `modelKey`, with the catalogue's identity and figures. Besides
 // the physics it carries the game's per-car components (identity, driver, tracker, respawn,

@@ -1,10 +1,9 @@
 // podium-models: writes the game's low-poly car models and their prefabs.
-//   podium-models [--assets assets] [--preview cars.png]
+//   podium-models [--assets assets] [--preview cars.png [--only NAME ...]]
 // Every car of the catalogue (assets/cars/CarManager.json) becomes the model its entry refers to:
 // models/cars/car0.json (the prefab: body, hull, controller with the entry's figures, wheel
 // colliders, identity and the game's per-car parts) over models/cars/car0.glb (the model with its
-// named nodes), in the design whose top speed suits the entry.
-#include "cars/CarId.h"
+// named nodes), in the design made for the entry's name.
 #include "cars/CarManager.h"
 #include "models/CarDesigns.h"
 #include "models/Preview.h"
@@ -13,29 +12,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// The cars to build: the catalogue's, or every design under its own name without one.
-std::vector<std::pair<std::string, podium::models::CatalogueCar>> CarsToBuild(const std::string& catalogueKey) {
-    std::vector<std::pair<std::string, podium::models::CatalogueCar>> cars;
-    std::string error;
-    std::shared_ptr<podium::CarManager> catalogue = podium::CarManager::Load(catalogueKey, error);
-    if (catalogue) {
-        for (const podium::CarInfo& info : catalogue->Cars)
-            cars.push_back({info.Reference, {info.Name, info.Guid, info.MaxSpeedKph, info.EngineTorque, info.BrakeTorque}});
-        return cars;
-    }
-    std::fprintf(stderr, "podium-models: no catalogue (%s): building every design\n", error.c_str());
-    for (const podium::models::CarDesign& d : podium::models::CarDesigns())
-        cars.push_back({"models/cars/" + d.Name + ".json",
-                        {d.Name, podium::CarId::NewGuid(), d.MaxSpeed, d.EngineTorque, d.BrakeTorque}});
-    return cars;
-}
 
 std::string Stem(const std::string& key) {
     const size_t slash = key.find_last_of('/');
@@ -49,8 +32,10 @@ int main(int argc, char** argv) {
     CLI::App app{"Podium car models"};
     std::string assets = PODIUM_SOURCE_ASSETS;
     std::string preview;
+    std::vector<std::string> only;
     app.add_option("--assets", assets, "assets folder: the catalogue is read from it, the cars written into it");
-    app.add_option("--preview", preview, "also render the cars to this PNG");
+    app.add_option("--preview", preview, "also render the cars to this PNG, each from three sides");
+    app.add_option("--only", only, "cars (catalogue names) to show in the preview (default: all)");
     CLI11_PARSE(app, argc, argv);
     podium::Paths::SetAssetsDir(assets);
     const std::string out = assets + "/models/cars";
@@ -58,14 +43,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "podium-models: cannot create %s\n", out.c_str());
         return 1;
     }
-    std::vector<bool> taken;
+    std::string error;
+    const std::shared_ptr<podium::CarManager> catalogue = podium::CarManager::Load(podium::CarManager::k_DefaultKey, error);
+    if (!catalogue) {
+        std::fprintf(stderr, "podium-models: no car catalogue: %s\n", error.c_str());
+        return 1;
+    }
     std::vector<std::string> prefabs;
-    for (const auto& [prefabKey, car] : CarsToBuild(podium::CarManager::k_DefaultKey)) {
-        const podium::models::CarDesign& design = podium::models::DesignFor(car, taken);
+    for (const podium::CarInfo& info : catalogue->Cars) {
+        const podium::models::CarDesign* found = podium::models::FindDesign(info.Name);
+        if (!found) {
+            std::fprintf(stderr, "podium-models: no design for the catalogue's car \"%s\"\n", info.Name.c_str());
+            return 1;
+        }
+        const podium::models::CarDesign& design = *found;
+        const podium::models::CatalogueCar car{info.Name, info.Guid, info.MaxSpeedKph, info.EngineTorque, info.BrakeTorque};
+        const std::string& prefabKey = info.Reference;
         const std::string stem = Stem(prefabKey);
         const std::string modelKey = "models/cars/" + stem + ".glb";
         const podium::Model model = podium::models::BuildCarModel(design);
-        std::string bytes, error;
+        std::string bytes;
         if (!podium::GltfImport::WriteGlb(model, bytes, error)) {
             std::fprintf(stderr, "podium-models: %s: %s\n", stem.c_str(), error.c_str());
             return 1;
@@ -76,12 +73,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "podium-models: cannot write %s into %s\n", stem.c_str(), out.c_str());
             return 1;
         }
-        prefabs.push_back(prefabKey);
-        std::printf("%s: %s, the %s design, %.0f km/h, %.0f N·m, %.0f N·m brakes\n", prefabKey.c_str(), car.Name.c_str(),
-                    design.Name.c_str(), car.MaxSpeed, car.EngineTorque, car.BrakeTorque);
+        if (only.empty() || std::find(only.begin(), only.end(), info.Name) != only.end()) prefabs.push_back(prefabKey);
+        std::printf("%s: %s, the %s, %.0f km/h, %.0f N·m, %.0f N·m brakes\n", prefabKey.c_str(), car.Name.c_str(),
+                    design.Kind.c_str(), car.MaxSpeed, car.EngineTorque, car.BrakeTorque);
     }
     if (!preview.empty()) {
-        std::string error;
         if (!podium::models::RenderPreview(prefabs, preview, error)) {
             std::fprintf(stderr, "podium-models: no preview: %s\n", error.c_str());
             return 1;

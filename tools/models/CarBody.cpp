@@ -1,0 +1,533 @@
+// The car's meshes: a body lofted from cross-sections along its length, with arches cut round
+// the wheels and an optional tub (a bed, a cockpit) let into its top; a glasshouse lofted the same
+// way on top of it; lamps, grille, mirrors and wings as small flat pieces; round wheels with tyre,
+// rim and spokes; and the plain collision hull.
+#include "models/CarDesigns.h"
+
+#include "models/CarMesh.h"
+#include "platform/vehicle/CarModel.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace podium::models {
+
+namespace {
+
+enum MaterialSlot { k_Paint, k_Accent, k_Glass, k_Trim, k_Headlight, k_Taillight, k_Tyre, k_Rim, k_Interior, k_SlotCount };
+
+std::vector<ModelMaterial> Materials(const CarDesign& d) {
+    std::vector<ModelMaterial> m(k_SlotCount);
+    m[k_Paint] = {"Paint", d.Paint, {0, 0, 0, 1}, 0.3f, 0.75f};
+    m[k_Accent] = {"Accent", d.Accent, {0, 0, 0, 1}, 0.3f, 0.75f};
+    m[k_Glass] = {"Glass", {0.12f, 0.16f, 0.21f, 1.0f}, {0, 0, 0, 1}, 0.0f, 0.95f};
+    m[k_Trim] = {"Trim", {0.07f, 0.07f, 0.08f, 1.0f}, {0, 0, 0, 1}, 0.0f, 0.3f};
+    m[k_Headlight] = {"Headlight", {1.0f, 0.97f, 0.85f, 1.0f}, {1.0f, 0.95f, 0.8f, 1.0f}, 0.0f, 0.8f};
+    m[k_Taillight] = {"Taillight", {0.75f, 0.05f, 0.05f, 1.0f}, {0.85f, 0.05f, 0.04f, 1.0f}, 0.0f, 0.8f};
+    m[k_Tyre] = {"Tyre", {0.06f, 0.06f, 0.06f, 1.0f}, {0, 0, 0, 1}, 0.0f, 0.1f};
+    m[k_Rim] = {"Rim", {0.75f, 0.77f, 0.8f, 1.0f}, {0, 0, 0, 1}, 0.85f, 0.7f};
+    m[k_Interior] = {"Interior", {0.16f, 0.15f, 0.15f, 1.0f}, {0, 0, 0, 1}, 0.0f, 0.2f};
+    return m;
+}
+
+float Smooth01(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// A quarter circle's drop: 0 at u = 0, 1 at u = 1, level where it starts.
+float RoundOff(float u) {
+    u = std::clamp(u, 0.0f, 1.0f);
+    return 1.0f - std::sqrt(1.0f - u * u);
+}
+
+// The body's lines as functions of the place along the car (z, forward positive) in metres, the
+// origin on the road below the axles' middle.
+class BodyLines {
+public:
+    explicit BodyLines(const CarDesign& d)
+        : m_D(d), Front(d.Length * 0.5f + d.BodyOffset), Rear(-d.Length * 0.5f + d.BodyOffset),
+          WindscreenZ(Front - d.Windscreen * d.Length), RoofFrontZ(Front - d.RoofFront * d.Length),
+          RoofRearZ(Front - d.RoofRear * d.Length), RearGlassZ(Front - d.RearGlass * d.Length),
+          ArchRadius(d.WheelRadius + d.ArchGap) {}
+
+    const CarDesign& m_D;
+    const float Front, Rear, WindscreenZ, RoofFrontZ, RoofRearZ, RearGlassZ, ArchRadius;
+
+    float Axle(int k) const { return k == 0 ? m_D.Wheelbase * 0.5f : -m_D.Wheelbase * 0.5f; }
+    float WheelX() const { return m_D.Width * 0.5f - m_D.TrackInset - m_D.WheelWidth * 0.5f; }
+
+    // How far into the rounded end the place is: 0 where the rounding starts, 1 at the bumper.
+    float FrontU(float z) const { return std::clamp((z - (Front - m_D.FrontRound)) / m_D.FrontRound, 0.0f, 1.0f); }
+    float RearU(float z) const { return std::clamp(((Rear + m_D.RearRound) - z) / m_D.RearRound, 0.0f, 1.0f); }
+
+    // The top line in side view before the ends round off: bonnet, waist, boot.
+    float BaseTop(float z) const {
+        const CarDesign& d = m_D;
+        if (z >= WindscreenZ) {
+            const float s = (Front - z) / (Front - WindscreenZ);
+            return d.NoseHeight + (d.CowlHeight - d.NoseHeight) * (1.0f - (1.0f - s) * (1.0f - s));
+        }
+        if (z >= RearGlassZ) {
+            const float t = (WindscreenZ - z) / (WindscreenZ - RearGlassZ);
+            return d.CowlHeight + (d.DeckHeight - d.CowlHeight) * t;
+        }
+        const float s = (RearGlassZ - z) / (RearGlassZ - Rear);
+        return d.DeckHeight + (d.TailHeight - d.DeckHeight) * s * s;
+    }
+    float Top(float z) const {
+        const float top = BaseTop(z);
+        const float height = top - m_D.Ground;
+        return top - 0.22f * height * RoundOff(FrontU(z)) - 0.14f * height * RoundOff(RearU(z));
+    }
+    float Floor(float z) const {
+        const float f = FrontU(z), r = RearU(z);
+        return m_D.Ground + 0.07f * f * f + 0.09f * r * r;
+    }
+    float ShoulderRadius(float z) const { return std::min(m_D.ShoulderRadius, 0.35f * (Top(z) - Floor(z))); }
+    // Half the body's width: narrower towards the bumpers, flared over the wheels.
+    float HalfWidth(float z) const {
+        const float taper = 1.0f - m_D.EndTaper * std::max(RoundOff(FrontU(z)), RoundOff(RearU(z)));
+        float flare = 0.0f;
+        for (int k = 0; k < 2; ++k)
+            flare = std::max(flare, Smooth01((ArchRadius + 0.2f - std::fabs(z - Axle(k))) / 0.35f));
+        return m_D.Width * 0.5f * taper + m_D.ArchFlare * flare;
+    }
+    // How far the wings rise above the top line to clear the wheels (a low bonnet between high
+    // wings, as on fast cars).
+    float WingBulge(float z) const {
+        float bulge = 0.0f;
+        for (int k = 0; k < 2; ++k) {
+            const float d = std::fabs(z - Axle(k));
+            const float need = m_D.WheelRadius + ArchRadius + 0.07f + ShoulderRadius(z) - Top(z);
+            const float bell = 0.5f * (1.0f + std::cos(math::k_Pi * std::min(1.0f, d / (ArchRadius + 0.3f))));
+            bulge = std::max(bulge, std::max(0.0f, need) * bell);
+        }
+        return bulge;
+    }
+    // The lower edge of the body side: the sill, or the arch over a wheel.
+    float ArchLine(float z) const {
+        float y = Floor(z);
+        for (int k = 0; k < 2; ++k) {
+            const float d = std::fabs(z - Axle(k));
+            if (d < ArchRadius) y = std::max(y, m_D.WheelRadius + std::sqrt(ArchRadius * ArchRadius - d * d));
+        }
+        return y;
+    }
+    float TubDepth(float z) const {
+        const float from = Front - m_D.TubRear * m_D.Length, to = Front - m_D.TubFront * m_D.Length;
+        return m_D.TubDepth > 0.0f && z > from && z < to ? m_D.TubDepth : 0.0f;
+    }
+    float Crown(float z, float x) const {
+        const float edge = HalfWidth(z) - ShoulderRadius(z);
+        const float t = std::clamp(x / edge, 0.0f, 1.0f);
+        return m_D.Crown * (1.0f - t * t);
+    }
+    // The body's top surface at (x, z), where the glass stands on it.
+    float TopAt(float z, float x) const { return Top(z) + Crown(z, x); }
+};
+
+// Ring points of the body's right half, from the middle of the floor round to the middle of the
+// top (see BodyRing for where each lies).
+enum BodyPoint {
+    k_FloorMiddle, k_WellInner, k_WellTop, k_SillEdge, k_LowerSide, k_StripeLow, k_StripeHigh, k_SideTop,
+    k_Shoulder, k_TopEdge, k_TubOuter, k_TubInner, k_StripeOuter, k_StripeInner, k_TopMiddle, k_BodyPoints
+};
+constexpr float k_StripeOuterX = 0.26f;   // m from the middle: the twin stripes' edges
+constexpr float k_StripeInnerX = 0.1f;
+constexpr float k_SillTuck = 0.05f;
+
+std::array<Vector2, k_BodyPoints> BodyRing(const BodyLines& l, float z) {
+    const CarDesign& d = l.m_D;
+    const float floor = l.Floor(z), top = l.Top(z), w = l.HalfWidth(z), r = l.ShoulderRadius(z);
+    const float bulge = l.WingBulge(z);
+    const float sideTop = top + bulge - r;
+    const float low = std::min(l.ArchLine(z), sideTop - 0.06f);
+    const float wellX = std::min(l.WheelX() - d.WheelWidth * 0.5f - 0.04f, w - k_SillTuck - 0.02f);
+    const float edge = w - r;
+    const float tubX = std::min(d.TubDepth > 0.0f ? w - 0.08f : edge * 0.85f, edge - 0.01f);
+    const float depth = l.TubDepth(z);
+    const float side = sideTop - low;
+    std::array<Vector2, k_BodyPoints> p;
+    p[k_FloorMiddle] = {0.0f, floor};
+    p[k_WellInner] = {wellX, floor};
+    p[k_WellTop] = {wellX, low};
+    p[k_SillEdge] = {w - k_SillTuck, low};
+    p[k_LowerSide] = {w - 0.015f, low + 0.25f * side};
+    p[k_StripeLow] = {w, low + 0.5f * side};
+    p[k_StripeHigh] = {w, low + 0.7f * side};
+    p[k_SideTop] = {w - 0.01f, sideTop};
+    p[k_Shoulder] = {w - 0.01f - 0.293f * r, sideTop + 0.707f * r};
+    p[k_TopEdge] = {edge, top + bulge};
+    p[k_TubOuter] = {tubX, top + l.Crown(z, tubX) + bulge * 0.5f};
+    p[k_TubInner] = {tubX, p[k_TubOuter].y - depth};
+    p[k_StripeOuter] = {k_StripeOuterX, top + l.Crown(z, k_StripeOuterX) - depth};
+    p[k_StripeInner] = {k_StripeInnerX, top + l.Crown(z, k_StripeInnerX) - depth};
+    p[k_TopMiddle] = {0.0f, top + d.Crown - depth};
+    return p;
+}
+
+// A right half ring mirrored into a whole one: the right half from its first point to its last,
+// then the left half back again (the two end points lie on the middle and are not repeated when
+// the ring closes).
+template <size_t N> std::vector<Vector3> MirrorRing(const std::array<Vector2, N>& half, float z, bool closed) {
+    std::vector<Vector3> ring;
+    for (const Vector2& p : half) ring.emplace_back(p.x, p.y - k_OriginHeight, z);
+    const size_t last = closed ? 1 : 0;
+    for (size_t k = N - 1; k-- > last;) ring.emplace_back(-half[k].x, half[k].y - k_OriginHeight, z);
+    return ring;
+}
+// The right half's segment that segment j of a mirrored ring of N half points copies.
+size_t HalfSegment(size_t j, size_t n) { return j < n - 1 ? j : 2 * n - 3 - j; }
+
+// Places along the car where the body gets a cross-section, with the ones the shading breaks at.
+struct Stations {
+    std::vector<float> Z;
+    std::vector<bool> Crease;
+
+    void Add(float z, bool crease = false) {
+        Z.push_back(z);
+        Crease.push_back(crease);
+    }
+    // Sorted front to back and merged where two fall on one place.
+    void Finish() {
+        std::vector<size_t> order(Z.size());
+        for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return Z[a] < Z[b]; });
+        std::vector<float> z;
+        std::vector<bool> crease;
+        for (size_t k : order) {
+            if (!z.empty() && Z[k] - z.back() < 0.0015f) {
+                crease.back() = crease.back() || Crease[k];
+                continue;
+            }
+            z.push_back(Z[k]);
+            crease.push_back(Crease[k]);
+        }
+        Z = std::move(z);
+        Crease = std::move(crease);
+    }
+};
+
+// The arches and the tub start and stop as steps: a section either side of each, a few
+// millimetres apart.
+constexpr float k_Step = 0.002f;
+
+void AddBody(MeshBuilder& b, const BodyLines& l) {
+    const CarDesign& d = l.m_D;
+    Stations s;
+    for (float z = l.Rear; z < l.Front; z += 0.1f) s.Add(z);
+    for (float u : {0.0f, 0.25f, 0.5f, 0.68f, 0.8f, 0.9f, 0.96f, 1.0f}) {
+        s.Add(l.Front - d.FrontRound * (1.0f - u));
+        s.Add(l.Rear + d.RearRound * (1.0f - u));
+    }
+    for (int k = 0; k < 2; ++k) {
+        const float axle = l.Axle(k), r = l.ArchRadius - k_Step;
+        for (int a = 0; a <= 12; ++a) s.Add(axle + r * std::cos(math::k_Pi * static_cast<float>(a) / 12.0f), a == 0 || a == 12);
+        s.Add(axle - l.ArchRadius - k_Step, true);
+        s.Add(axle + l.ArchRadius + k_Step, true);
+    }
+    if (d.TubDepth > 0.0f)
+        for (float f : {d.TubFront, d.TubRear}) {
+            s.Add(l.Front - f * d.Length - k_Step, true);
+            s.Add(l.Front - f * d.Length + k_Step, true);
+        }
+    s.Add(l.Front);
+    s.Add(l.Rear);
+    s.Finish();
+
+    LoftGrid grid;
+    grid.ClosedRing = true;
+    grid.SectionCreases = s.Crease;
+    std::array<bool, k_BodyPoints> creaseHalf{};
+    for (BodyPoint p : {k_WellInner, k_WellTop, k_SillEdge, k_TubOuter, k_TubInner}) creaseHalf[p] = true;
+    if (d.ShoulderCrease) creaseHalf[k_SideTop] = creaseHalf[k_TopEdge] = true;
+    for (size_t k = 0; k < k_BodyPoints; ++k) grid.PointCreases.push_back(creaseHalf[k]);
+    for (size_t k = k_BodyPoints - 1; k-- > 1;) grid.PointCreases.push_back(creaseHalf[k]);
+    for (float z : s.Z) grid.Rings.push_back(MirrorRing(BodyRing(l, z), z, true));
+
+    auto material = [&](size_t i, size_t j) {
+        const float z = (s.Z[i] + s.Z[i + 1]) * 0.5f;
+        const bool tub = l.TubDepth(z) > 0.0f;
+        const bool bonnet = d.Scheme == Livery::Bonnet && z > l.WindscreenZ;
+        switch (HalfSegment(j, k_BodyPoints)) {
+        case k_FloorMiddle:
+        case k_WellInner:
+        case k_WellTop: return k_Trim;
+        case k_SillEdge: return d.DarkSills ? k_Trim : d.Scheme == Livery::TwoTone ? k_Accent : k_Paint;
+        case k_LowerSide: return d.Scheme == Livery::TwoTone ? k_Accent : k_Paint;
+        case k_StripeLow: return d.Scheme == Livery::SideStripe ? k_Accent : k_Paint;
+        case k_TubOuter: return k_Interior;
+        case k_TubInner:
+        case k_StripeInner: return tub ? k_Interior : bonnet ? k_Accent : k_Paint;
+        case k_StripeOuter: return tub ? k_Interior : bonnet || d.Scheme == Livery::Stripes ? k_Accent : k_Paint;
+        default: return k_Paint;
+        }
+    };
+    b.Loft(grid, material);
+    b.SetMaterial(k_Paint);
+    b.Cap(grid.Rings.back(), {0, 0, 1});
+    b.Cap(grid.Rings.front(), {0, 0, -1});
+}
+
+// Ring points of the glasshouse's right half, from the foot of the side glass up over the roof
+// to its middle.
+enum GlassPoint { k_GlassFoot, k_GlassTop, k_RoofEdge, k_RoofStripeOuter, k_RoofStripeInner, k_RoofMiddle, k_GlassPoints };
+
+void AddGlasshouse(MeshBuilder& b, const BodyLines& l) {
+    const CarDesign& d = l.m_D;
+    const float roofX = d.Width * 0.5f - d.RoofInset;
+    // How far the glasshouse has risen from its foot to the full roof height.
+    auto rise = [&](float z) {
+        float t = 1.0f;
+        if (z > l.RoofFrontZ) t = (l.WindscreenZ - z) / (l.WindscreenZ - l.RoofFrontZ);
+        if (z < l.RoofRearZ) t = (z - l.RearGlassZ) / (l.RoofRearZ - l.RearGlassZ);
+        t = std::clamp(t, 0.0f, 1.0f);
+        return t * (1.25f - 0.25f * t);
+    };
+    Stations s;
+    for (int k = 0; k <= 6; ++k) {
+        const float t = static_cast<float>(k) / 6.0f;
+        s.Add(l.WindscreenZ + (l.RoofFrontZ - l.WindscreenZ) * t, k == 6);
+        s.Add(l.RearGlassZ + (l.RoofRearZ - l.RearGlassZ) * t, k == 6);
+    }
+    for (float z = l.RoofRearZ; z < l.RoofFrontZ; z += 0.12f) s.Add(z);
+    const float pillarZ = (l.RoofFrontZ + l.RoofRearZ) * 0.5f;
+    const bool pillar = l.RoofFrontZ - l.RoofRearZ > 0.9f;
+    if (pillar)
+        for (float dz : {-0.06f, 0.06f}) s.Add(pillarZ + dz);
+    s.Finish();
+
+    LoftGrid grid;
+    grid.SectionCreases = s.Crease;
+    grid.PointCreases.assign(2 * k_GlassPoints - 1, false);
+    for (float z : s.Z) {
+        const float w = l.HalfWidth(z);
+        const float footX = w - d.BeltInset - (w - d.BeltInset - roofX) * 0.05f;
+        const std::array<float, k_GlassPoints> x = {w - d.BeltInset, footX + (roofX - footX) * 0.85f, roofX,
+                                                    std::min(k_StripeOuterX, roofX * 0.7f),
+                                                    std::min(k_StripeInnerX, roofX * 0.3f), 0.0f};
+        const float roof = d.RoofHeight;
+        // The foot stays where it stands; the rest rises to these heights.
+        const std::array<float, k_GlassPoints> full = {0.0f, roof - 0.07f, roof - 0.025f,
+                                                       roof + d.Crown * 0.35f, roof + d.Crown * 0.45f,
+                                                       roof + d.Crown * 0.5f};
+        const float t = rise(z);
+        std::array<Vector2, k_GlassPoints> half;
+        for (size_t k = 0; k < k_GlassPoints; ++k) {
+            // A hair below the body's surface at the foot, so no seam of light shows there.
+            const float foot = l.TopAt(z, x[k]) - 0.01f;
+            half[k] = {x[k], foot + (full[k] - foot) * (k == k_GlassFoot ? 0.0f : t)};
+        }
+        grid.Rings.push_back(MirrorRing(half, z, false));
+    }
+    const bool slopingRear = l.RoofRearZ - l.RearGlassZ > 0.25f;
+    auto material = [&](size_t i, size_t j) {
+        const float z = (s.Z[i] + s.Z[i + 1]) * 0.5f;
+        const bool roof = z > l.RoofRearZ && z < l.RoofFrontZ;
+        switch (HalfSegment(j, k_GlassPoints)) {
+        case k_GlassFoot:
+            if (pillar && std::fabs(z - pillarZ) < 0.06f) return k_Trim;
+            if (d.OpenTop) return k_Glass;
+            // A van's load space and a fastback's rear quarter are panels, not windows.
+            if (slopingRear && z < l.RoofRearZ) return k_Paint;
+            return d.PanelSides && z < pillarZ ? k_Paint : k_Glass;
+        case k_GlassTop: return d.Scheme == Livery::Roof ? k_Accent : k_Paint;
+        case k_RoofStripeOuter:
+            if (!roof) return k_Glass;
+            return d.Scheme == Livery::Roof || d.Scheme == Livery::Stripes ? k_Accent : k_Paint;
+        default:
+            if (!roof) return k_Glass;
+            return d.Scheme == Livery::Roof ? k_Accent : k_Paint;
+        }
+    };
+    b.Loft(grid, material);
+}
+
+void AddDetails(MeshBuilder& b, const BodyLines& l) {
+    const CarDesign& d = l.m_D;
+    const float front = l.Front, rear = l.Rear;
+    const float wFront = l.HalfWidth(front), wRear = l.HalfWidth(rear);
+    const float oy = -k_OriginHeight;
+    const float lampWidth = 0.17f * d.Width;
+    // Lamps stand a centimetre proud of the bumper faces.
+    const float headY = l.Top(front) - 0.09f + oy;
+    b.SetMaterial(k_Headlight);
+    for (float side : {-1.0f, 1.0f})
+        b.Box({side * (wFront - lampWidth * 0.5f - 0.08f), headY, front - 0.06f}, {lampWidth, 0.09f, 0.14f});
+    const float tailY = l.Top(rear) - 0.1f + oy;
+    b.SetMaterial(k_Taillight);
+    for (float side : {-1.0f, 1.0f})
+        b.Box({side * (wRear - lampWidth * 0.5f - 0.06f), tailY, rear + 0.05f}, {lampWidth, 0.08f, 0.12f});
+    b.SetMaterial(k_Trim);
+    const float grilleTop = headY - 0.06f, grilleBottom = l.Floor(front) + 0.08f + oy;
+    if (grilleTop > grilleBottom + 0.04f)
+        b.Box({0.0f, (grilleTop + grilleBottom) * 0.5f, front - 0.06f}, {wFront * 1.1f, grilleTop - grilleBottom, 0.14f});
+    // Mirrors on the doors, by the windscreen's foot.
+    const float mirrorZ = l.WindscreenZ - 0.12f;
+    b.SetMaterial(k_Paint);
+    for (float side : {-1.0f, 1.0f})
+        b.Box({side * (l.HalfWidth(mirrorZ) + 0.05f), l.Top(mirrorZ) + 0.1f + oy, mirrorZ}, {0.13f, 0.08f, 0.1f});
+    if (d.Spoiler == Wing::Lip) {
+        // Over a hatch's rear window, or on a boot lid's edge.
+        const bool hatch = l.RoofRearZ - l.RearGlassZ < 0.35f;
+        const float y = hatch ? d.RoofHeight + oy : l.Top(rear + d.RearRound) + 0.02f + oy;
+        const float z = hatch ? l.RoofRearZ - 0.06f : rear + d.RearRound * 0.6f;
+        const float width = hatch ? (d.Width * 0.5f - d.RoofInset) * 2.0f : wRear * 1.8f;
+        b.SetMaterial(d.Scheme == Livery::Stripes ? k_Accent : k_Trim);
+        b.Box({0.0f, y, z}, {width, 0.035f, 0.2f});
+    } else if (d.Spoiler == Wing::Wing) {
+        // On a hatch the wing carries on from the roof; on a car with a deck it stands on struts.
+        const bool hatch = l.RoofRearZ - l.RearGlassZ < 0.35f;
+        const float deckY = hatch ? d.RoofHeight - 0.04f + oy : l.Top(rear + 0.3f) + oy;
+        const float wingY = hatch ? deckY + 0.1f : deckY + 0.24f;
+        const float wingZ = hatch ? l.RoofRearZ - 0.1f : rear + 0.26f;
+        const float span = hatch ? (d.Width * 0.5f - d.RoofInset) * 2.0f + 0.1f : d.Width - 0.12f;
+        b.SetMaterial(k_Accent);
+        b.Box({0.0f, wingY, wingZ}, {span, 0.04f, 0.34f});
+        b.SetMaterial(k_Trim);
+        for (float side : {-1.0f, 1.0f}) {
+            b.Box({side * (span * 0.5f + 0.015f), wingY - 0.02f, wingZ}, {0.03f, 0.16f, 0.38f});
+            b.Box({side * span * 0.3f, (deckY + wingY) * 0.5f, wingZ + 0.04f}, {0.05f, wingY - deckY, 0.1f});
+        }
+    }
+    if (d.OpenTop) {
+        // Two seats in the cockpit, a hoop behind each.
+        const float cockpitFront = front - d.TubFront * d.Length, cockpitRear = front - d.TubRear * d.Length;
+        const float floorY = l.Top(cockpitRear) - d.TubDepth + oy;
+        const float seatZ = cockpitRear + 0.3f;
+        b.SetMaterial(k_Interior);
+        for (float side : {-1.0f, 1.0f}) {
+            b.Box({side * 0.36f, floorY + 0.08f, seatZ + 0.12f}, {0.44f, 0.16f, 0.4f});
+            b.Box({side * 0.36f, floorY + 0.35f, seatZ - 0.08f}, {0.44f, 0.55f, 0.1f});
+        }
+        b.SetMaterial(k_Trim);
+        for (float side : {-1.0f, 1.0f}) b.Box({side * 0.36f, floorY + 0.62f, seatZ - 0.2f}, {0.36f, 0.06f, 0.06f});
+        b.Box({0.0f, floorY + 0.25f, cockpitFront - 0.1f}, {1.1f, 0.24f, 0.2f});
+    }
+}
+
+ModelMesh BodyMesh(const CarDesign& d) {
+    const BodyLines l(d);
+    MeshBuilder b;
+    AddBody(b, l);
+    AddGlasshouse(b, l);
+    AddDetails(b, l);
+    ModelMesh mesh{std::string(car_model::k_Body), b.Finish(), {}};
+    mesh.Materials = b.Materials();
+    return mesh;
+}
+
+// A profile turned the other way round for a wheel on the left: mirrored in x and run backwards,
+// so it still faces out.
+std::vector<Vector2> ForSide(std::vector<Vector2> profile, float side) {
+    if (side > 0.0f) return profile;
+    for (Vector2& p : profile) p.y = -p.y;
+    std::reverse(profile.begin(), profile.end());
+    return profile;
+}
+
+// A wheel whose rim faces `side` (+1: the car's right).
+ModelMesh WheelMesh(const CarDesign& d, float side, const char* name) {
+    constexpr int k_Segments = 24;
+    const float r = d.WheelRadius, h = d.WheelWidth * 0.5f, rim = r * 0.66f;
+    MeshBuilder b;
+    b.Lathe({0, 0, 0},
+            ForSide({{rim, -h}, {r - 0.05f, -h}, {r - 0.014f, -h + 0.012f}, {r, -h + 0.045f}, {r, h - 0.045f},
+                     {r - 0.014f, h - 0.012f}, {r - 0.05f, h}, {rim, h}}, side),
+            k_Segments, {}, k_Tyre);
+    b.Lathe({0, 0, 0}, ForSide({{rim, h - 0.004f}, {rim * 0.92f, h - 0.004f}, {rim * 0.88f, h - 0.04f}}, side),
+            k_Segments, {false, true, false}, k_Rim);
+    b.Lathe({0, 0, 0}, ForSide({{rim * 0.88f, h - 0.04f}, {rim * 0.3f, h - 0.04f}}, side), k_Segments, {}, k_Trim);
+    b.Lathe({0, 0, 0}, ForSide({{rim * 0.3f, h - 0.04f}, {rim * 0.24f, h - 0.018f}, {0.0f, h - 0.014f}}, side),
+            k_Segments, {false, true, false}, k_Rim);
+    b.Lathe({0, 0, 0}, ForSide({{0.0f, -h + 0.03f}, {rim, -h}}, side), k_Segments, {}, k_Trim);
+    b.SetMaterial(k_Rim);
+    const float spokeInner = rim * 0.27f, spokeOuter = rim * 0.9f;
+    for (int k = 0; k < d.Spokes; ++k) {
+        const float a = 360.0f * static_cast<float>(k) / static_cast<float>(d.Spokes);
+        Matrix4 m = glm::translate(Matrix4(1.0f), Vector3(side * (h - 0.03f), 0.0f, 0.0f));
+        m = glm::rotate(m, a * math::k_Deg2Rad, Vector3(1, 0, 0));
+        m = glm::translate(m, Vector3(0.0f, (spokeInner + spokeOuter) * 0.5f, 0.0f));
+        b.Box(m, {0.02f, spokeOuter - spokeInner, 0.045f * r / 0.32f});
+    }
+    ModelMesh mesh{name, b.Finish(), {}};
+    mesh.Materials = b.Materials();
+    return mesh;
+}
+
+// The collision hull: the shell and cabin without trim, lamps and wing, on one floor for every
+// car, well above the lowest sills. The wheels carry the car over the road and the kerbs; a hull
+// that skims the road (a car pitching under braking brings its nose within centimetres of it)
+// meets the road's triangles on every step for nothing. The ends stand upright from the floor to
+// the same height on every car, like bumpers: two cars that run into each other push, and neither
+// nose slides under the other's tail to lever it into the air.
+constexpr float k_HullFloor = 0.24f;        // m above the road
+constexpr float k_HullBumperTop = 0.40f;
+
+ModelMesh HullMesh(const CarDesign& d) {
+    const BodyLines l(d);
+    const float floor = std::max(k_HullFloor, d.Ground);
+    const float frontTop = std::min(k_HullBumperTop, l.Top(l.Front));
+    const float rearTop = std::min(k_HullBumperTop, l.Top(l.Rear));
+    const float noseZ = l.Front - d.FrontRound * 0.5f, tailZ = l.Rear + d.RearRound * 0.5f;
+    const float halfWidth = d.Width * 0.5f;
+    MeshBuilder b;
+    b.ExtrudeProfile({{l.Rear - 0.02f, floor},
+                      {l.Front + 0.02f, floor},
+                      {l.Front + 0.02f, frontTop},
+                      {noseZ, l.Top(noseZ)},
+                      {l.WindscreenZ, l.Top(l.WindscreenZ)},
+                      {l.RearGlassZ, l.Top(l.RearGlassZ)},
+                      {tailZ, l.Top(tailZ)},
+                      {l.Rear - 0.02f, rearTop}},
+                     -halfWidth, halfWidth);
+    const float roofHalf = halfWidth - d.RoofInset;
+    b.ExtrudeProfile({{l.RearGlassZ, l.Top(l.RearGlassZ)},
+                      {l.WindscreenZ, l.Top(l.WindscreenZ)},
+                      {l.RoofFrontZ, d.RoofHeight},
+                      {l.RoofRearZ, d.RoofHeight}},
+                     -roofHalf, roofHalf);
+    std::shared_ptr<MeshData> data = b.Finish();
+    for (Vector3& p : data->Positions) p.y -= k_OriginHeight;
+    data->RecalculateBounds();
+    return ModelMesh{std::string(car_model::k_Hull), data, {}};
+}
+
+} // namespace
+
+Vector3 WheelCentre(const CarDesign& d, int index) {
+    const BodyLines l(d);
+    const bool left = index % 2 == 0;
+    const float x = l.WheelX();
+    return {left ? -x : x, d.WheelRadius - k_OriginHeight, l.Axle(index < 2 ? 0 : 1)};
+}
+
+Model BuildCarModel(const CarDesign& design) {
+    Model model;
+    model.Materials = Materials(design);
+    model.Meshes.push_back(BodyMesh(design));
+    model.Meshes.push_back(WheelMesh(design, -1.0f, "Wheel Left"));
+    model.Meshes.push_back(WheelMesh(design, 1.0f, "Wheel Right"));
+    // Not drawn: the hull is a mesh of the file that no node shows.
+    model.Meshes.push_back(HullMesh(design));
+    const int root = model.AddNode(ModelNode(design.Name));
+    ModelNode body{std::string(car_model::k_Body)};
+    body.Mesh = 0;
+    model.AddNode(body, root);
+    for (int i = 0; i < 4; ++i) {
+        ModelNode wheel{std::string(car_model::k_Wheels[static_cast<size_t>(i)])};
+        wheel.Position = WheelCentre(design, i);
+        wheel.Mesh = i % 2 == 0 ? 1 : 2;
+        model.AddNode(wheel, root);
+    }
+    ModelNode com{std::string(car_model::k_CentreOfMass)};
+    com.Position = {0.0f, -0.5f, 0.0f};
+    model.AddNode(com, root);
+    return model;
+}
+
+} // namespace podium::models
