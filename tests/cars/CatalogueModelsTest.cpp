@@ -1,34 +1,56 @@
 #include "cars/CarId.h"
 #include "cars/CarManager.h"
 
+#include "platform/assets/AssetLoader.h"
+#include "platform/assets/GltfImport.h"
+#include "platform/assets/GltfModel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SceneFile.h"
 #include "platform/vehicle/CarController.h"
+#include "platform/vehicle/CarModel.h"
+#include "platform/vehicle/CarRig.h"
+#include "platform/vehicle/WheelCollider.h"
+#include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace podium {
 namespace {
 
-// The models are generated from the catalogue's figures: every shipped model must carry the
-// identity and the figures its catalogue entry gives, or purchases and the garage's bars drift.
-TEST(CarCatalogueModels, EveryShippedModelMatchesItsEntry) {
+std::shared_ptr<CarManager> ShippedCatalogue() {
     SceneFile::ClearCache();
     std::string error;
     std::shared_ptr<CarManager> catalogue = CarManager::Load(CarManager::k_DefaultKey, error);
-    ASSERT_NE(catalogue, nullptr) << error;
-    catalogue->Init();
+    EXPECT_NE(catalogue, nullptr) << error;
+    if (catalogue) catalogue->Init();
+    return catalogue;
+}
+
+// The models are generated from the catalogue's figures: every shipped model must carry the
+// identity and the figures its catalogue entry gives, or purchases and the garage's bars drift.
+TEST(CarCatalogueModels, EveryShippedModelMatchesItsEntry) {
+    std::shared_ptr<CarManager> catalogue = ShippedCatalogue();
+    ASSERT_NE(catalogue, nullptr);
     int checked = 0;
+    std::set<std::string> guids, references;
     for (int32_t i = 0; i < catalogue->CarCount(); ++i) {
         const CarInfo& car = catalogue->GetCar(i);
         SCOPED_TRACE(car.Reference);
+        EXPECT_TRUE(guids.insert(car.Guid).second) << "two cars share an identity";
+        EXPECT_TRUE(references.insert(car.Reference).second) << "two cars share a model";
         const std::optional<std::string> path = Paths::AssetPath(car.Reference);
         ASSERT_TRUE(path.has_value());
         if (!FileExists(*path)) continue;
+        std::string error;
         std::unique_ptr<GameObject> model = SceneFile::InstantiateTemplate(car.Reference, error);
         ASSERT_NE(model, nullptr) << error;
         const CarId* id = model->GetComponentInChildren<CarId>(true);
@@ -43,6 +65,206 @@ TEST(CarCatalogueModels, EveryShippedModelMatchesItsEntry) {
     }
     if (checked == 0) GTEST_SKIP() << "no car model has been generated yet";
     EXPECT_EQ(checked, catalogue->CarCount()) << "some catalogue entries have no model";
+}
+
+// Dearer cars are faster ones: along the display order (and so the prices) the top speed climbs
+// with every car, and the last car outdoes the first in power and brakes by far.
+TEST(CarCatalogueModels, ThePriceLadderIsAPerformanceLadder) {
+    std::shared_ptr<CarManager> catalogue = ShippedCatalogue();
+    ASSERT_NE(catalogue, nullptr);
+    ASSERT_GE(catalogue->CarCount(), 12);
+    for (int32_t i = 1; i < catalogue->CarCount(); ++i) {
+        SCOPED_TRACE(catalogue->GetCar(i).Name);
+        EXPECT_GT(catalogue->GetCar(i).MaxSpeedKph, catalogue->GetCar(i - 1).MaxSpeedKph);
+        EXPECT_GT(CarManager::GetPrice(i), CarManager::GetPrice(i - 1));
+    }
+    const CarInfo& first = catalogue->GetCar(0);
+    const CarInfo& last = catalogue->GetCar(catalogue->CarCount() - 1);
+    EXPECT_GE(last.EngineTorque, 3.0f * first.EngineTorque);
+    EXPECT_GE(last.BrakeTorque, 3.0f * first.BrakeTorque);
+}
+
+// What a car's .glb holds, read straight from the file its prefab names.
+struct ShippedModel {
+    Model Data;
+    const ModelMesh* Mesh(const ModelNode& node) const {
+        return node.Mesh >= 0 ? &Data.Meshes[static_cast<size_t>(node.Mesh)] : nullptr;
+    }
+    const ModelNode* Node(std::string_view name) const {
+        const int i = Data.FindNode(std::string(name));
+        return i >= 0 ? &Data.Nodes[static_cast<size_t>(i)] : nullptr;
+    }
+    int Material(const std::string& name) const {
+        for (size_t i = 0; i < Data.Materials.size(); ++i)
+            if (Data.Materials[i].Name == name) return static_cast<int>(i);
+        return -1;
+    }
+};
+
+bool ReadShippedModel(const std::string& prefabKey, ShippedModel& out, std::string& error) {
+    const std::optional<std::string> prefabPath = Paths::AssetPath(prefabKey);
+    const std::optional<std::string> prefab = prefabPath ? ReadFile(*prefabPath) : std::nullopt;
+    if (!prefab) {
+        error = "no prefab";
+        return false;
+    }
+    const std::string modelKey = nlohmann::json::parse(*prefab)["objects"][0].value("prefab", "");
+    const std::optional<std::string> modelPath = Paths::AssetPath(modelKey);
+    const std::optional<std::string> bytes = modelPath ? ReadFile(*modelPath) : std::nullopt;
+    if (!bytes) {
+        error = "no model " + modelKey;
+        return false;
+    }
+    return GltfImport::ReadGlb(*bytes, out.Data, error);
+}
+
+float Brightness(const Color& c) { return c.r + c.g + c.b; }
+
+// Every car is drawn as the game and the renderer expect: glass apart from the paint, lamps that
+// glow, a livery of two colours, round wheels with a rim in arches that clear them, and
+// proportions that cannot tip over. The body shades smoothly where it is round and breaks at
+// its creases.
+TEST(CarCatalogueModels, EveryShippedModelIsBuiltToRace) {
+    std::shared_ptr<CarManager> catalogue = ShippedCatalogue();
+    ASSERT_NE(catalogue, nullptr);
+    for (int32_t i = 0; i < catalogue->CarCount(); ++i) {
+        const CarInfo& car = catalogue->GetCar(i);
+        SCOPED_TRACE(car.Name);
+        ShippedModel model;
+        std::string error;
+        ASSERT_TRUE(ReadShippedModel(car.Reference, model, error)) << error;
+        const ModelNode* bodyNode = model.Node(car_model::k_Body);
+        ASSERT_NE(bodyNode, nullptr);
+        const ModelMesh* body = model.Mesh(*bodyNode);
+        ASSERT_NE(body, nullptr);
+        const MeshData& shell = *body->Data;
+        auto bodyUses = [&](const std::string& name) {
+            const int material = model.Material(name);
+            return std::find(body->Materials.begin(), body->Materials.end(), material) != body->Materials.end();
+        };
+        for (const char* name : {"Paint", "Accent", "Glass", "Headlight", "Taillight"}) EXPECT_TRUE(bodyUses(name)) << name;
+        const int paint = model.Material("Paint"), accent = model.Material("Accent");
+        ASSERT_GE(paint, 0);
+        ASSERT_GE(accent, 0);
+        const Color a = model.Data.Materials[static_cast<size_t>(paint)].BaseColor;
+        const Color b = model.Data.Materials[static_cast<size_t>(accent)].BaseColor;
+        EXPECT_GT(std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b), 0.3f) << "two colours that tell apart";
+        for (const char* lamp : {"Headlight", "Taillight"}) {
+            const int m = model.Material(lamp);
+            ASSERT_GE(m, 0);
+            EXPECT_GT(Brightness(model.Data.Materials[static_cast<size_t>(m)].Emission), 0.5f) << lamp << " lights up";
+        }
+
+        // Smooth where round: most points of the shell carry one normal in every face they
+        // belong to; creases (sills, arches, lamps) split some.
+        std::map<std::tuple<int, int, int>, std::vector<Vector3>> normalsAt;
+        for (size_t v = 0; v < shell.Positions.size(); ++v) {
+            const Vector3 p = shell.Positions[v] * 1000.0f;
+            normalsAt[{static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)), static_cast<int>(std::lround(p.z))}]
+                .push_back(shell.Normals[v]);
+        }
+        size_t smooth = 0;
+        for (const auto& [at, normals] : normalsAt)
+            if (std::all_of(normals.begin(), normals.end(), [&](const Vector3& n) { return glm::dot(n, normals[0]) > 0.999f; }))
+                ++smooth;
+        const float smoothShare = static_cast<float>(smooth) / static_cast<float>(normalsAt.size());
+        EXPECT_GT(smoothShare, 0.4f) << "a smoothly shaded body";
+        EXPECT_LT(smoothShare, 0.95f) << "with its creases";
+
+        float bodyTop = -1e9f, bodyBottom = 1e9f;
+        for (const Vector3& p : shell.Positions) {
+            bodyTop = std::max(bodyTop, p.y);
+            bodyBottom = std::min(bodyBottom, p.y);
+        }
+        std::vector<Vector3> wheelCentres;
+        for (std::string_view name : car_model::k_Wheels) {
+            SCOPED_TRACE(std::string(name));
+            const ModelNode* wheelNode = model.Node(name);
+            ASSERT_NE(wheelNode, nullptr);
+            const ModelMesh* wheel = model.Mesh(*wheelNode);
+            ASSERT_NE(wheel, nullptr);
+            EXPECT_GE(wheel->Materials.size(), 2u) << "tyre and rim";
+            const MeshData& w = *wheel->Data;
+            const float radius = std::max(w.BoundsMax.y, w.BoundsMax.z);
+            const float halfWidth = (w.BoundsMax.x - w.BoundsMin.x) * 0.5f;
+            // Round: the tread is a ring of many corners.
+            std::set<int> treadAngles;
+            for (const Vector3& p : w.Positions)
+                if (std::hypot(p.y, p.z) > radius - 1e-3f)
+                    treadAngles.insert(static_cast<int>(std::lround(std::atan2(p.z, p.y) * math::k_Rad2Deg * 10.0f)));
+            EXPECT_GE(treadAngles.size(), 16u);
+            const Vector3 c = wheelNode->Position;
+            wheelCentres.push_back(c);
+            EXPECT_NEAR(c.y - radius, -testing::k_OriginHeight, 0.01f) << "stands on the road";
+            // In its arch: no part of the shell inside the tyre, and the arch close over it.
+            size_t inside = 0;
+            float archClearance = 1e9f;
+            for (const Vector3& p : shell.Positions) {
+                const float d = std::hypot(p.y - c.y, p.z - c.z);
+                if (std::fabs(p.x - c.x) <= halfWidth && d < radius + 0.01f) ++inside;
+                // The arch's edge as seen from the side: over the tyre, or outboard of it.
+                const bool besideOrOver = std::fabs(p.x) > std::fabs(c.x) - halfWidth;
+                if (besideOrOver && p.y > c.y + radius * 0.7f) archClearance = std::min(archClearance, d - radius);
+            }
+            EXPECT_EQ(inside, 0u) << "the body cuts into the tyre";
+            EXPECT_LT(archClearance, 0.15f) << "a gap over the wheel";
+        }
+        ASSERT_EQ(wheelCentres.size(), 4u);
+        const float track = wheelCentres[1].x - wheelCentres[0].x;
+        const float height = bodyTop + testing::k_OriginHeight;
+        EXPECT_LT(height, 1.2f * track) << "tall and narrow";
+        EXPECT_GT(bodyBottom + testing::k_OriginHeight, 0.08f) << "the floor clears the road";
+        const ModelNode* com = model.Node(car_model::k_CentreOfMass);
+        ASSERT_NE(com, nullptr);
+        EXPECT_LT(com->Position.y, wheelCentres[0].y) << "the weight sits below the axles";
+    }
+}
+
+class CatalogueCarsTest : public testing::EngineTest {};
+
+// Every car the catalogue offers comes through it as the race spawns it, settles on its four
+// wheels and drives: a straight run at full throttle reaches a fair speed with the wheels on the
+// road, and the dearest car leaves the cheapest behind.
+TEST_F(CatalogueCarsTest, EveryCarSpawnsThroughTheCatalogueAndDrives) {
+    std::shared_ptr<CarManager> catalogue = ShippedCatalogue();
+    ASSERT_NE(catalogue, nullptr);
+    Scene& scene = MakeScene();
+    testing::MakeRoad(scene, 2000.0f, 400.0f);
+    std::vector<AssetHandle> handles;
+    for (int32_t i = 0; i < catalogue->CarCount(); ++i)
+        handles.push_back(catalogue->InstantiateCarAsync(i, {-120.0f + 12.0f * static_cast<float>(i), 0.6f, 0.0f}, math::Identity()));
+    std::vector<CarController*> cars;
+    for (size_t i = 0; i < handles.size(); ++i) {
+        SCOPED_TRACE(catalogue->GetCar(static_cast<int32_t>(i)).Name);
+        ASSERT_TRUE(AssetLoader::WaitForCompletion(handles[i])) << handles[i].Error();
+        auto* car = handles[i].Instance()->GetComponent<CarController>();
+        ASSERT_NE(car, nullptr);
+        car->ExternalControl = true;
+        cars.push_back(car);
+    }
+    Frames(90);
+    std::vector<float> startX;
+    for (size_t i = 0; i < cars.size(); ++i) {
+        SCOPED_TRACE(catalogue->GetCar(static_cast<int32_t>(i)).Name);
+        ASSERT_EQ(cars[i]->WheelColliders().size(), 4u);
+        for (WheelCollider* wheel : cars[i]->WheelColliders()) EXPECT_TRUE(wheel->IsGrounded());
+        EXPECT_GT(cars[i]->GetTransform().Up().y, 0.99f);
+        EXPECT_LT(cars[i]->Speed(), 1.0f) << "stands still";
+        startX.push_back(cars[i]->GetTransform().Position().x);
+        cars[i]->GasInput = 1.0f;
+    }
+    Frames(60 * 8);
+    for (size_t i = 0; i < cars.size(); ++i) {
+        const CarInfo& info = catalogue->GetCar(static_cast<int32_t>(i));
+        SCOPED_TRACE(info.Name);
+        EXPECT_GT(cars[i]->Speed(), 80.0f);
+        EXPECT_LT(cars[i]->Speed(), info.MaxSpeedKph + 5.0f);
+        EXPECT_NEAR(cars[i]->GetTransform().Position().x, startX[i], 1.5f) << "drives straight";
+        EXPECT_GT(cars[i]->GetTransform().Up().y, 0.98f);
+        for (WheelCollider* wheel : cars[i]->WheelColliders()) EXPECT_TRUE(wheel->IsGrounded());
+    }
+    EXPECT_GT(cars.back()->Speed(), 1.2f * cars.front()->Speed());
+    for (AssetHandle& h : handles) AssetLoader::Release(h);
 }
 
 } // namespace

@@ -13,12 +13,16 @@ constexpr float k_MinQuadArea = 1e-8f;
 
 void MeshBuilder::Triangle(int material, const Vector3 (&p)[3], const Vector3 (&n)[3]) {
     Part& part = m_Parts[material];
-    const auto base = static_cast<uint32_t>(part.Positions.size());
     for (int k = 0; k < 3; ++k) {
-        part.Positions.push_back(p[k]);
-        part.Normals.push_back(n[k]);
+        // Corners that agree in place and shading are one vertex: smooth surfaces share theirs.
+        const Part::Key key{p[k].x, p[k].y, p[k].z, n[k].x, n[k].y, n[k].z};
+        const auto [at, added] = part.Vertices.try_emplace(key, static_cast<uint32_t>(part.Positions.size()));
+        if (added) {
+            part.Positions.push_back(p[k]);
+            part.Normals.push_back(n[k]);
+        }
+        part.Indices.push_back(at->second);
     }
-    part.Indices.insert(part.Indices.end(), {base, base + 1, base + 2});
 }
 
 void MeshBuilder::Face(std::vector<Vector3> corners, const Vector3& outward) {

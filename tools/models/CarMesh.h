@@ -7,6 +7,7 @@
 // direction (clockwise seen from the front, as the renderer draws).
 #include "platform/assets/MeshData.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <vector>
@@ -52,8 +53,10 @@ public:
 
 private:
     struct Part {
+        using Key = std::array<float, 6>;   // position and normal
         std::vector<Vector3> Positions, Normals;
         std::vector<uint32_t> Indices;
+        std::map<Key, uint32_t> Vertices;
     };
     void Triangle(int material, const Vector3 (&p)[3], const Vector3 (&n)[3]);
 

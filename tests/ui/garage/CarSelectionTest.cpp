@@ -25,7 +25,7 @@ namespace {
 
 using Screen = GarageScreenManager::Screen;
 
-// The car browser over the shipped catalogue (six cars, 500 coins apart).
+// The car browser over the shipped catalogue (500 coins apart).
 class CarSelectionTest : public testing::EngineTest {
 protected:
     void Build() {
@@ -52,6 +52,13 @@ protected:
         m_Selection->PreviousButton = make("Previous")->AddComponent<Button>();
         m_Selection->PreferencesButton = make("Settings")->AddComponent<Button>();
         root->SetActive(true);
+    }
+    static std::shared_ptr<CarManager> ShippedCatalogue() {
+        std::string error;
+        std::shared_ptr<CarManager> catalogue = CarManager::Load(CarManager::k_DefaultKey, error);
+        EXPECT_NE(catalogue, nullptr) << error;
+        if (catalogue) catalogue->Init();
+        return catalogue;
     }
     bool Loaded() {
         return FramesUntil([this] { return !m_Selection->IsRefreshing() && m_Selection->SelectedCar(); });
@@ -103,13 +110,15 @@ TEST_F(CarSelectionTest, TooFewCoinsShowTheNoteInsteadOfThePurchaseButton) {
 }
 
 TEST_F(CarSelectionTest, BrowsingWrapsBothWaysAndStoresTheIndexAtOnce) {
+    const std::shared_ptr<CarManager> catalogue = ShippedCatalogue();
+    ASSERT_NE(catalogue, nullptr);
     Build();
     ASSERT_TRUE(Loaded());
-    const int32_t last = 5;
+    const int32_t last = catalogue->CarCount() - 1;
     m_Selection->PreviousCar();
     EXPECT_EQ(SavedProgress::SelectedCar(), last) << "stored before the model arrives";
     ASSERT_TRUE(Loaded());
-    EXPECT_EQ(m_Selection->SelectedCarPrice(), 3000);
+    EXPECT_EQ(m_Selection->SelectedCarPrice(), 500 * catalogue->CarCount());
     m_Selection->NextCar();
     EXPECT_EQ(SavedProgress::SelectedCar(), 0);
     ASSERT_TRUE(Loaded());
@@ -134,12 +143,15 @@ TEST_F(CarSelectionTest, PressesDuringALoadAreIgnoredAndOnlyOneCarIsHeld) {
 }
 
 TEST_F(CarSelectionTest, BarsFollowTheShownCarsController) {
+    const std::shared_ptr<CarManager> catalogue = ShippedCatalogue();
+    ASSERT_NE(catalogue, nullptr);
     Build();
     ASSERT_TRUE(Loaded());
-    // The first car tops out at 150 km/h with 300 N·m and 3000 N·m of brakes.
-    EXPECT_NEAR(m_Selection->TopSpeedSlider->Value(), 0.5f, 1e-5f);
-    EXPECT_NEAR(m_Selection->PowerSlider->Value(), 300.0f / 850.0f, 1e-5f);
-    EXPECT_NEAR(m_Selection->BrakesSlider->Value(), 3000.0f / 11000.0f, 1e-5f);
+    // The bars read the shown model's controller, whose figures the catalogue entry gives.
+    const CarInfo& first = catalogue->GetCar(0);
+    EXPECT_NEAR(m_Selection->TopSpeedSlider->Value(), first.MaxSpeedKph / 300.0f, 1e-5f);
+    EXPECT_NEAR(m_Selection->PowerSlider->Value(), first.EngineTorque / 850.0f, 1e-5f);
+    EXPECT_NEAR(m_Selection->BrakesSlider->Value(), first.BrakeTorque / 11000.0f, 1e-5f);
     EXPECT_EQ(m_Selection->SelectedCar()->GetTransform().Position().x, 0.0f);
     Frames(3);
     EXPECT_EQ(m_Selection->SelectedCar()->GetComponentInChildren<EngineSound>(true), nullptr);
