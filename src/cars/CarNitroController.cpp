@@ -13,19 +13,34 @@
 #include "platform/vehicle/PlayerInput.h"
 #include "platform/vehicle/WheelCollider.h"
 
+#include <cmath>
 #include <memory>
 
 namespace podium {
 
 PODIUM_REGISTER_COMPONENT(CarNitroController)
 
+bool CarNitroController::CanFire() const {
+    // Tilted past 60 degrees (roll or pitch), or with every wheel in the air, a boost only spins
+    // the wheels of a car that cannot use it, or flings it further.
+    if (GetTransform().Up().y < std::cos(k_MaxFiringTiltDegrees * math::k_Deg2Rad)) return false;
+    // A stand-in without wheels (a test's, a showroom's) has nothing to lift off with.
+    const CarController* car = m_CarController.Get();
+    if (!car || car->WheelColliders().empty()) return true;
+    for (const WheelCollider* wheel : car->WheelColliders())
+        if (wheel->IsGrounded()) return true;
+    return false;
+}
+
 void CarNitroController::Activate() {
+    if (!CanFire()) return;
     const bool wasActive = Active();
     m_Charge.Activate();
     if (!wasActive && Active()) ++m_BurnCount;
 }
 
 void CarNitroController::ForceActivate() {
+    if (!CanFire()) return;
     if (!Active()) ++m_BurnCount;
     m_Charge.ForceActivate();
 }

@@ -26,6 +26,7 @@ public:
     Ref<MeshRenderer> BodyRenderer;  // the body; empty: the first mesh renderer of the car
 
     static constexpr float k_Duration = NitroCharge::k_Duration;
+    static constexpr float k_MaxFiringTiltDegrees = 60.0f;
 
     template <class V> void VisitFields(V& v) {
         v("NitroEffectTemplate", NitroEffectTemplate);
@@ -35,7 +36,8 @@ public:
     bool HasNitro() const { return m_Charge.HasNitro(); }
     float RemainingSeconds() const { return m_Charge.RemainingSeconds(); }
 
-    // Fires the stored charge, if any.
+    // Fires the stored charge, if any. Neither fires on a car tilted past 60 degrees or with no
+    // wheel on the ground, whoever asks (the player, a driver, the catch-up tuning).
     void Activate();
     // Burns for 1.5 s from now without a charge (catch-up tuning).
     void ForceActivate();
@@ -55,6 +57,7 @@ public:
 
 private:
     bool Active() const { return m_Charge.Active(); }
+    bool CanFire() const;
     void FindWheels();
     void CreateEffect();
 

@@ -43,6 +43,7 @@ Routine CarRespawnController::Check_Coroutine() {
         reading.RollDegrees = GetTransform().EulerAngles().z;
         reading.SpeedKph = controller->Speed();
         reading.GasInput = controller->GasInput;
+        for (const WheelCollider* wheel : controller->WheelColliders()) reading.WheelsOnGround += wheel->IsGrounded() ? 1 : 0;
         const RespawnChecks::Verdict verdict = checks.Check(reading, Time::DeltaTime());
         if (verdict.Respawn) StartRespawn();
         if (verdict.WatchClosely)

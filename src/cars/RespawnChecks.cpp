@@ -16,7 +16,7 @@ RespawnChecks::Verdict RespawnChecks::Check(const Reading& r, float dt) {
     constexpr float k_TiltedFromDegrees = 60.0f;
     constexpr float k_TiltedToDegrees = 300.0f;
     constexpr float k_StuckGas = 0.8f;
-    const bool tilted = r.RollDegrees > k_TiltedFromDegrees && r.RollDegrees < k_TiltedToDegrees && r.SpeedKph < k_SlowKph;
+    const bool tilted = r.RollDegrees > k_TiltedFromDegrees && r.RollDegrees < k_TiltedToDegrees && r.WheelsOnGround == 0;
     const bool stuck = r.GasInput > k_StuckGas && r.SpeedKph < k_SlowKph;
     const bool offTrack = std::fabs(r.LateralPosition) > m_MaxLateralDistance;
     m_StuckTime = stuck ? m_StuckTime + dt : 0.0f;

@@ -12,7 +12,9 @@
 namespace podium {
 
 // The timers of the check loop. A condition must hold on every sample for its full time: the loop
-// samples every frame while any condition holds and only every 2 s while all is well.
+// samples every frame while any condition holds and only every 2 s while all is well. A car turned
+// past 60 degrees with no wheel on the ground counts whatever its speed: one sliding on its roof
+// cannot race, however fast it still goes.
 class RespawnChecks {
 public:
     static constexpr float k_CheckIntervalSeconds = 2.0f;
@@ -28,6 +30,7 @@ public:
         float RollDegrees = 0.0f;      // 0..360 about the car's forward axis
         float SpeedKph = 0.0f;
         float GasInput = 0.0f;
+        int32_t WheelsOnGround = 0;
     };
 
     struct Verdict {

@@ -11,6 +11,7 @@
 #include "platform/assets/MeshFilter.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -27,6 +28,10 @@ using testing::TestCarParts;
 
 class CarNitro : public testing::EngineTest {
 protected:
+    // The test car is put down a few centimetres above the road: its wheels touch after about
+    // 7 frames, and a burn needs a wheel on the ground.
+    static constexpr int k_LandFrames = 20;
+
     void SetUp() override {
         EngineTest::SetUp();
         Time::SetFixedDeltaTime(k_FrameSeconds);  // one physics step per frame
@@ -62,7 +67,7 @@ TEST_F(CarNitro, BurnDrivesEveryWheelAndClearsTheTorqueOnceAfterwards) {
     Scene& scene = SetUpStadium();
     TestCarParts car = AddNitroCar(scene);
     CarNitroController* nitro = car.Car->GetComponent<CarNitroController>();
-    Frames(5);
+    Frames(k_LandFrames);
     ASSERT_EQ(car.Controller->WheelColliders().size(), 4u);
     nitro->ForceActivate();
     Frames(1);
@@ -89,13 +94,48 @@ TEST_F(CarNitro, BurnDrivesEveryWheelAndClearsTheTorqueOnceAfterwards) {
     EXPECT_EQ(nitro->BurnCount(), 1);
 }
 
+// Nothing fires a burn on a car that cannot use it: turned past 60 degrees, or with every wheel
+// in the air.
+TEST_F(CarNitro, NeverFiresOnATiltedOrAirborneCar) {
+    struct Case {
+        const char* Name;
+        float RollDegrees;
+        float Height;   // m above where the car stands
+        bool Fires;
+    };
+    const Case cases[] = {{"upright", 0.0f, 0.0f, true},
+                          {"leaning a little", 10.0f, 0.0f, true},
+                          {"on its side", 90.0f, 0.0f, false},
+                          {"on its roof", 180.0f, 0.0f, false},
+                          {"in the air", 0.0f, 3.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        World::Reset();
+        Scene& scene = SetUpStadium();
+        TestCarParts car = AddNitroCar(scene);
+        CarNitroController* nitro = car.Car->GetComponent<CarNitroController>();
+        Frames(k_LandFrames);
+        // Held in the pose for the check: the wheels read the ground as they would lying there.
+        Rigidbody* body = car.Controller->Rigid();
+        body->IsKinematic = true;
+        body->SetPosition(body->Position() + Vector3(0.0f, c.Height, 0.0f));
+        body->SetRotation(glm::angleAxis(c.RollDegrees * math::k_Deg2Rad, math::k_Forward));
+        Frames(2);
+        nitro->AddNitro();
+        nitro->Activate();
+        nitro->ForceActivate();
+        EXPECT_EQ(nitro->BurnCount(), c.Fires ? 1 : 0);
+        EXPECT_EQ(nitro->HasNitro(), !c.Fires) << "a refused charge stays stored";
+    }
+}
+
 // The player's nitro key fires a stored charge, once; without a charge it does nothing.
 TEST_F(CarNitro, ThePlayersNitroKeyFiresAStoredCharge) {
     Scene& scene = SetUpStadium();
     TestCarParts car = AddNitroCar(scene);
     car.Car->AddComponent<PlayerInput>();
     CarNitroController* nitro = car.Car->GetComponent<CarNitroController>();
-    Frames(5);
+    Frames(k_LandFrames);
     Input::SetKey(Key::N, true);
     Frames(3);
     EXPECT_EQ(nitro->BurnCount(), 0) << "no charge, no burn";
@@ -111,7 +151,7 @@ TEST_F(CarNitro, BrakingWastesTheBurn) {
     Scene& scene = SetUpStadium();
     TestCarParts car = AddNitroCar(scene);
     CarNitroController* nitro = car.Car->GetComponent<CarNitroController>();
-    Frames(5);
+    Frames(k_LandFrames);
     car.Controller->BrakeInput = 0.8f;
     nitro->ForceActivate();
     Frames(30);
@@ -137,7 +177,7 @@ TEST_F(CarNitro, FlameRidesAnInvisibleCopyOfTheBodyShownOnlyWhileBurning) {
     EXPECT_EQ(flame->MeshObject.Get(), effect);
     EXPECT_EQ(flame->Shape, ParticleShape::Mesh);
 
-    Frames(2);
+    Frames(k_LandFrames);
     EXPECT_FALSE(effect->ActiveSelf());
     nitro->ForceActivate();
     Frames(1);
@@ -168,6 +208,7 @@ TEST_F(CarNitro, PickUpGivesOneChargeToTheFirstCarThroughIt) {
     GameObject* twice = Instantiate(*prefab, {50, 1, 50}, math::Identity());
     NitroPickup* can = twice->GetComponent<NitroPickup>();
     Collider* carShell = car.Car->GetComponent<BoxCollider>();
+    Frames(k_LandFrames);
     nitro->Activate();
     can->OnTrigger(*carShell);
     can->OnTrigger(*carShell);

@@ -21,7 +21,7 @@ std::optional<float> FirstRespawn(RespawnChecks& checks, const RespawnChecks::Re
 struct CheckCase {
     const char* name;
     bool isAI;
-    RespawnChecks::Reading reading;  // lateral, roll, speed, gas
+    RespawnChecks::Reading reading;  // lateral, roll, speed, gas, wheels on the ground
     std::optional<float> respawnAt;
 };
 
@@ -45,12 +45,15 @@ INSTANTIATE_TEST_SUITE_P(RespawnChecks, RespawnCheckLoop, ::testing::Values(
     CheckCase{"PlayerStandingOffTheRoad", false, {11.0f, 0.0f, 0.0f, 0.0f}, 3.25f},
     // Far off the road: the first sample, however fast.
     CheckCase{"FarOffTheRoad", false, {100.5f, 0.0f, 150.0f, 1.0f}, 0.25f},
-    // On its side and slow for more than 1.5 s; the tilt bounds are strict.
+    // On its side with no wheel on the ground for more than 1.5 s, however fast it slides; the
+    // tilt bounds are strict.
     CheckCase{"OnItsSide", true, {0.0f, 90.0f, 3.0f, 0.0f}, 1.75f},
     CheckCase{"RolledTheOtherWay", false, {0.0f, 299.0f, 0.0f, 0.0f}, 1.75f},
     CheckCase{"LeaningAt45", true, {0.0f, 45.0f, 0.0f, 0.0f}, std::nullopt},
     CheckCase{"AtExactly300", true, {0.0f, 300.0f, 0.0f, 0.0f}, std::nullopt},
-    CheckCase{"OnItsSideButSliding", true, {0.0f, 90.0f, 5.0f, 0.0f}, std::nullopt},
+    CheckCase{"OnItsSideAndSliding", true, {0.0f, 90.0f, 5.0f, 0.0f}, 1.75f},
+    CheckCase{"PlayerSlidingOnItsRoof", false, {0.0f, 180.0f, 50.0f, 1.0f}, 1.75f},
+    CheckCase{"LeaningAt70OnTwoWheels", false, {0.0f, 70.0f, 20.0f, 0.5f, 2}, std::nullopt},
     // Full gas without moving for more than 1.5 s.
     CheckCase{"StuckOnGas", false, {0.0f, 0.0f, 4.9f, 0.81f}, 1.75f},
     CheckCase{"LightGasStanding", true, {0.0f, 0.0f, 0.0f, 0.8f}, std::nullopt}),

@@ -8,6 +8,8 @@
 
 #include "platform/core/Time.h"
 
+#include <algorithm>
+
 namespace podium {
 namespace {
 
@@ -61,6 +63,31 @@ TEST_F(CarRespawn, FarFromTheRoadPutsTheCarBackAtItsSegmentAtOnce) {
     Frames(3 * 60);
     EXPECT_EQ(respawn->RespawnCount(), 1);
     EXPECT_LT(car.Car->GetTransform().Position().y, 0.6f);
+}
+
+// A car on its roof cannot race, however fast it still slides: the player's car, turned over and
+// sliding along the straight from 100 km/h, is put back on its wheels 1.5 s after the check loop
+// (which looks every 2 s while all is well) sees it, while it still slides.
+TEST_F(CarRespawn, ACarSlidingOnItsRoofIsPutBackWhateverItsSpeed) {
+    Scene& scene = SetUpStadium();
+    TestCarParts car = AddCar(scene, {0, 0, 20}, false);
+    CarRespawnController* respawn = RespawnOf(car);
+    Frames(30);
+    car.Body->SetPosition(car.Body->Position() + Vector3(0.0f, 1.4f, 0.0f));
+    car.Body->SetRotation(glm::angleAxis(math::k_Pi, math::k_Forward));
+    car.Body->SetVelocity({0.0f, 0.0f, 100.0f / 3.6f});
+    const float turnedOverAt = Time::GameTime();
+    Frames(1);
+    float slowest = 1000.0f;
+    ASSERT_TRUE(FramesUntil([&] {
+        if (respawn->RespawnCount() == 0) slowest = std::min(slowest, car.Controller->Speed());
+        return respawn->RespawnCount() == 1;
+    }, 4 * 60)) << "left on its roof";
+    EXPECT_GT(Time::GameTime() - turnedOverAt, 1.5f) << "only after 1.5 s on its roof";
+    EXPECT_LT(Time::GameTime() - turnedOverAt, 2.0f + 1.5f + 0.1f);
+    EXPECT_GT(slowest, 5.0f) << "it was still sliding when it was put back";
+    Frames(60);
+    EXPECT_GT(car.Car->GetTransform().Up().y, 0.95f) << "upright";
 }
 
 TEST_F(CarRespawn, LiftsTheCarForOnePhysicsStepAndTwoRequestsMakeOneRespawn) {

@@ -7,7 +7,6 @@
 namespace podium {
 
 namespace {
-constexpr float k_StickDeadZone = 0.15f;
 
 float AnyKey(std::initializer_list<Key> keys) {
     for (Key k : keys)
@@ -19,7 +18,8 @@ float AnyButton(std::initializer_list<GamepadButton> buttons) {
         if (Input::GetGamepadButton(b)) return 1.0f;
     return 0.0f;
 }
-float Stick(float value) { return value > k_StickDeadZone ? std::min(1.0f, value) : 0.0f; }
+// The back end has taken the stick's dead zone out already and rescaled what is left.
+float Stick(float value) { return std::clamp(value, 0.0f, 1.0f); }
 } // namespace
 
 float DriveControls::Value(DriveControl control) {

@@ -4,7 +4,6 @@
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/DriveControls.h"
 
-#include <cmath>
 
 namespace podium {
 
@@ -28,10 +27,8 @@ void PlayerInput::OnUpdate() {
     car->BrakeInput = pedal(m_Brake, DriveControl::Brake);
     car->HandbrakeInput = pedal(m_Handbrake, DriveControl::Handbrake);
     const float steerTarget = DriveControls::Value(DriveControl::Right) - DriveControls::Value(DriveControl::Left);
-    // Back to centre faster than away from it, as a driver lets the wheel go.
-    const float rate = std::abs(steerTarget) < std::abs(m_Steer) ? SteerRate * 2.0f : SteerRate;
-    m_Steer = DriveControls::Ramp(m_Steer, steerTarget, rate, rate, dt);
-    car->SteerInput = m_Steer;
+    m_Steering.OutRatePerSecond = SteerRate;
+    car->SteerInput = m_Steering.Update(steerTarget, car->Speed(), dt);
 }
 
 } // namespace podium

@@ -26,8 +26,15 @@ public:
         v("Gravity", Gravity);
     }
 
+    // Where `input` is heading this frame: 1 while a finger or key holds the button, else the
+    // analogue binding's value. Steering ramps from it at a rate of its own.
+    float Target() const { return m_Target; }
+
     void OnUpdate() override;
     void OnDisable() override;
+
+private:
+    float m_Target = 0.0f;
 };
 
 } // namespace podium

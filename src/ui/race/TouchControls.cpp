@@ -2,6 +2,7 @@
 
 #include "cars/CarNitroController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/PlayerInput.h"
 #include "platform/vehicle/TouchButton.h"
@@ -12,6 +13,7 @@ PODIUM_REGISTER_COMPONENT(TouchControls)
 
 namespace {
 float InputOf(const Ref<TouchButton>& button) { return button ? button->input : 0.0f; }
+float TargetOf(const Ref<TouchButton>& button) { return button ? button->Target() : 0.0f; }
 } // namespace
 
 void TouchControls::TakeOverKeyboard(CarController& car) {
@@ -42,7 +44,7 @@ void TouchControls::OnUpdate() {
 
     car->GasInput = InputOf(Gas);
     car->BrakeInput = InputOf(Brake);
-    car->SteerInput = InputOf(Right) - InputOf(Left);
+    car->SteerInput = m_Steering.Update(TargetOf(Right) - TargetOf(Left), car->Speed(), Time::DeltaTime());
     car->HandbrakeInput = InputOf(HandBrake);
 
     if (nitro && Nos && Nos->pressing) nitro->Activate();

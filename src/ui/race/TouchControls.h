@@ -1,13 +1,16 @@
 #pragma once
-// The on-screen pedals, steering and nitro buttons of the race. Every frame it passes the
-// buttons' analogue values unchanged to the player's car and fires the nitro while its button is
-// held; the nitro button shows only while the car holds a charge.
+// The on-screen pedals, steering and nitro buttons of the race: the one writer of the player's
+// car inputs in a race. Every frame it passes the pedal buttons' values to the car, sweeps the
+// steering towards what the steering buttons (fingers, keys, the stick) ask at a rate that falls
+// with speed, and fires the nitro while its button is held; the nitro button shows only while the
+// car holds a charge.
 //
 // The buttons also follow the keyboard and gamepad, so while these controls drive the car the
 // car's own keyboard input is switched off; two writers would fight over the same inputs (a held
 // touch would be overwritten by an idle keyboard).
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/vehicle/SteeringRamp.h"
 
 namespace podium {
 
@@ -44,6 +47,7 @@ private:
     void TakeOverKeyboard(CarController& car);
 
     Ref<CarNitroController> m_NitroController;
+    SteeringRamp m_Steering;
     Ref<PlayerInput> m_SilencedInput;   // the car's keyboard input, off while these controls drive
 };
 

@@ -83,6 +83,19 @@ TEST_F(ControlsTest, KeyboardAndGamepadBindingsPressTheButtons) {
     EXPECT_NEAR(gas->input, 0.4f, 1e-5f);
 }
 
+// The window back end takes the stick's dead zone out and rescales the rest; the controls take the
+// value as it comes, so a small push steers a little instead of nothing and then a jump.
+TEST_F(ControlsTest, TheStickHasOneDeadZone) {
+    for (float stick : {0.05f, 0.2f, 0.6f, 1.0f}) {
+        Input::SetGamepadAxis(GamepadAxis::LeftX, stick);
+        EXPECT_FLOAT_EQ(DriveControls::Value(DriveControl::Right), stick);
+        EXPECT_FLOAT_EQ(DriveControls::Value(DriveControl::Left), 0.0f);
+        Input::SetGamepadAxis(GamepadAxis::LeftX, -stick);
+        EXPECT_FLOAT_EQ(DriveControls::Value(DriveControl::Left), stick);
+    }
+    Input::SetGamepadAxis(GamepadAxis::LeftX, 0.0f);
+}
+
 TEST_F(ControlsTest, PlayerInputDrivesTheCarUnlessADriverHasIt) {
     testing::MakeRoad(*scene);
     CarController* car = testing::MakeCar(*scene, {0.0f, 0.3f, 0.0f});
