@@ -366,11 +366,12 @@ void AddDetails(MeshBuilder& b, const BodyLines& l) {
     const float grilleTop = headY - 0.06f, grilleBottom = l.Floor(front) + 0.08f + oy;
     if (grilleTop > grilleBottom + 0.04f)
         b.Box({0.0f, (grilleTop + grilleBottom) * 0.5f, front - 0.06f}, {wFront * 1.1f, grilleTop - grilleBottom, 0.14f});
-    // Mirrors on the doors, by the windscreen's foot.
+    // Mirrors just outboard of the side glass's foot, by the windscreen, sitting on the body.
     const float mirrorZ = l.WindscreenZ - 0.12f;
+    const float mirrorX = l.HalfWidth(mirrorZ) - d.BeltInset + 0.06f;
+    const float mirrorY = std::max(l.TopAt(mirrorZ, mirrorX), l.Top(mirrorZ) + l.WingBulge(mirrorZ)) + 0.06f + oy;
     b.SetMaterial(k_Paint);
-    for (float side : {-1.0f, 1.0f})
-        b.Box({side * (l.HalfWidth(mirrorZ) + 0.05f), l.Top(mirrorZ) + 0.1f + oy, mirrorZ}, {0.13f, 0.08f, 0.1f});
+    for (float side : {-1.0f, 1.0f}) b.Box({side * mirrorX, mirrorY, mirrorZ}, {0.13f, 0.08f, 0.1f});
     if (d.Spoiler == Wing::Lip) {
         // Over a hatch's rear window, or on a boot lid's edge.
         const bool hatch = l.RoofRearZ - l.RearGlassZ < 0.35f;
