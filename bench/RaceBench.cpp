@@ -2,6 +2,7 @@
 // one wall-clock second buys, for a normal grid and a crowded one; and the heap use of the race's
 // own per-frame logic (trackers, standings, drivers, respawn and nitro checks) while it runs.
 #include "commands/RaceSimulation.h"
+#include "platform/core/RunOptions.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TaskQueue.h"
@@ -47,8 +48,7 @@ void BM_RaceFrameLogic(benchmark::State& state) {
     ScopedMemoryStore store;
     TaskQueue::WaitIdle();
     World::Reset();
-    RaceManager::PlayerOnAutopilot = true;
-    RaceManager::CarCountOverride = static_cast<int32_t>(state.range(0));
+    const RunOptions::Scope run({.Autopilot = true, .CarCount = static_cast<int32_t>(state.range(0))});
     if (!SceneManager::LoadScene("levels/circuit1.json")) {
         state.SkipWithError("the first circuit did not load");
         return;
@@ -92,8 +92,6 @@ void BM_RaceFrameLogic(benchmark::State& state) {
     }
     state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["allocations"] = static_cast<double>(allocations);
-    RaceManager::PlayerOnAutopilot = false;
-    RaceManager::CarCountOverride = -1;
     TaskQueue::WaitIdle();
     World::Reset();
 }

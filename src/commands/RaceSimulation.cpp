@@ -2,6 +2,7 @@
 
 #include "cars/CarNitroController.h"
 #include "cars/CarRespawnController.h"
+#include "platform/app/FrameRunner.h"
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -10,9 +11,7 @@
 #include "platform/core/TaskQueue.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
-#include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/ParticleSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/vehicle/CarController.h"
 #include "progress/LevelManager.h"
@@ -105,24 +104,19 @@ SimulatedRace RunOne(const std::string& scene, int32_t level, uint64_t seed, con
     TaskQueue::WaitIdle();
     World::Reset();
     Random::Seed(seed);
-    // Every car on its driver, the asked-for grid, no effects, the visible wheels left as they
-    // stand; all back as they were afterwards, whichever way the race ends.
-    struct SimulationMode {
-        explicit SimulationMode(int32_t cars) {
-            RaceManager::PlayerOnAutopilot = true;
-            RaceManager::CarCountOverride = cars;
-            ParticleSystem::FreezeAll(true);
-            CarController::FreezeWheelVisuals(true);
-        }
-        ~SimulationMode() {
-            RaceManager::PlayerOnAutopilot = false;
-            RaceManager::CarCountOverride = -1;
-            ParticleSystem::FreezeAll(false);
-            CarController::FreezeWheelVisuals(false);
+    // Every car on its driver, the asked-for grid, nobody looking, loads landing on the same frame
+    // in every run; the world cleared afterwards, whichever way the race ends.
+    struct ResetAfterwards {
+        ~ResetAfterwards() {
             TaskQueue::WaitIdle();
             World::Reset();
         }
-    } mode(options.Cars);
+    } reset;
+    FrameRunner runner({.Run = {.FixedFrameSeconds = k_FrameSeconds,
+                                .Autopilot = true,
+                                .CarCount = options.Cars,
+                                .Unwatched = true,
+                                .WaitForLoads = true}});
     const auto loadStart = std::chrono::steady_clock::now();
     if (!SceneManager::LoadScene(scene)) {
         race.Error = "the level scene " + scene + " could not be loaded";
@@ -135,16 +129,10 @@ SimulatedRace RunOne(const std::string& scene, int32_t level, uint64_t seed, con
     // Reading the level is not racing: its time is reported on its own.
     const auto wallStart = std::chrono::steady_clock::now();
     race.LoadSeconds = std::chrono::duration<double>(wallStart - loadStart).count();
-    World& world = World::Get();
     const double limit = options.MaxRaceSeconds;
     Ref<RaceManager> found;
     RaceManager* manager = nullptr;
-    while (true) {
-        // Background loads finish before every frame, so they complete on the same frame in
-        // every run and the same seed gives the same race.
-        TaskQueue::WaitIdle();
-        Input::BeginFrame();
-        world.Frame(k_FrameSeconds);
+    while (runner.Frame()) {
         // Looked up once: a search walks every object of the level.
         if (!found) found = FindRace();
         manager = found.Get();

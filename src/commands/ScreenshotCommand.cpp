@@ -2,14 +2,15 @@
 
 #include "debug/ScreenshotTaker.h"
 #include "platform/app/Application.h"
+#include "platform/app/FrameRunner.h"
 #include "platform/app/Window.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Scene.h"
-#include "platform/core/World.h"
 #include "platform/ui/Button.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace podium {
 
@@ -17,13 +18,6 @@ namespace {
 // Frames after the presses, so the opened panel is laid out and drawn.
 constexpr int k_FramesAfterPress = 3;
 constexpr float k_FrameSeconds = 1.0f / 60.0f;
-
-void RunFrames(int count) {
-    for (int i = 0; i < count; ++i) {
-        Window::PollEvents();
-        World::Get().Frame(k_FrameSeconds);
-    }
-}
 } // namespace
 
 bool ScreenshotCommand::Run(const ScreenshotCommandOptions& options, std::string& message) {
@@ -48,8 +42,10 @@ bool ScreenshotCommand::Run(const ScreenshotCommandOptions& options, std::string
     app.Height = options.Height;
     bool ok = Application::StartUp(app);
     if (!ok) message = "cannot start the scene " + options.Scene;
+    std::optional<FrameRunner> runner;
+    if (ok) runner.emplace(FrameRunner::Settings{.Run = {.FixedFrameSeconds = k_FrameSeconds}});
     if (ok) {
-        RunFrames(std::max(options.Frames, 1));
+        runner->RunFrames(std::max(options.Frames, 1));
         for (const std::string& path : options.Press) {
             GameObject* object = FindGameObject(path);
             Button* button = object ? object->GetComponent<Button>() : nullptr;
@@ -59,15 +55,16 @@ bool ScreenshotCommand::Run(const ScreenshotCommandOptions& options, std::string
                 break;
             }
             button->Click();
-            RunFrames(1);
+            runner->RunFrames(1);
         }
     }
     if (ok) {
-        RunFrames(k_FramesAfterPress);
+        runner->RunFrames(k_FramesAfterPress);
         ok = ScreenshotTaker::TakeScreenshot(options.Name);
         message = ok ? "saved " + ScreenshotTaker::PathFor(options.Name)
                      : "no picture saved (see the log above)";
     }
+    runner.reset();
     Application::ShutDown();
     Window::Close();
     return ok;

@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/RunOptions.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -56,7 +57,7 @@ void RaceManager::PlayOnce(const std::shared_ptr<AudioClip>& clip) {
 
 Routine RaceManager::SpawnCars_Coroutine() {
     const std::vector<Track*> tracks = FindObjectsOfType<Track>();
-    const int32_t carCount = CarCountOverride >= 0 ? CarCountOverride : CarCount;
+    const int32_t carCount = RunOptions::Current().CarCount >= 0 ? RunOptions::Current().CarCount : CarCount;
     const std::vector<GridSlot> slots = StartingGrid::Layout(*tracks.front(), carCount, LateralSpawnDistance);
     if (static_cast<int32_t>(slots.size()) < carCount) {
         Abandon("the starting grid does not fit on " + tracks.front()->GetGameObject()->Name);
@@ -126,7 +127,7 @@ Routine RaceManager::SpawnCar_Coroutine(int32_t idx, Vector3 pos, Vector3 fwd, b
             controller->SteeringSensitivity = Preferences::SteeringSensitivity();
             CarController::SetPlayerVehicle(controller);
             // Keyboard and gamepad; the on-screen controls feed the same controller.
-            if (!PlayerOnAutopilot && !car->GetComponent<PlayerInput>()) car->AddComponent<PlayerInput>();
+            if (!RunOptions::Current().Autopilot && !car->GetComponent<PlayerInput>()) car->AddComponent<PlayerInput>();
         }
         m_PlayerCar = tracker;
         if (tracker) tracker->SetIsPlayer(true);
@@ -142,11 +143,11 @@ Routine RaceManager::SpawnCar_Coroutine(int32_t idx, Vector3 pos, Vector3 fwd, b
         }
     }
     if (CarAI* ai = car->GetComponent<CarAI>()) {
-        ai->SetActive(isAI || PlayerOnAutopilot);
+        ai->SetActive(isAI || RunOptions::Current().Autopilot);
         ai->SetAggressivityModifier(1.0f + 0.1f * static_cast<float>(Random::Range(-2, 3)));
     }
     if (CarRespawnController* respawn = car->GetComponent<CarRespawnController>())
-        respawn->SetIsAI(isAI || PlayerOnAutopilot);
+        respawn->SetIsAI(isAI || RunOptions::Current().Autopilot);
     m_Spawned.push_back({car, idx, isAI});
     CarSpawned.Raise(*car, isAI);
     if (tracker) tracker->SetTargetLapCount(LapCount);

@@ -60,10 +60,6 @@ public:
     static constexpr float k_PausedTimeScale = 0.0001f;
     static constexpr float k_ResultDelay = 3.0f;
 
-    // Simulations and demos: the player's car is driven by its AI driver from the start.
-    static inline bool PlayerOnAutopilot = false;
-    // Simulations: the number of cars instead of the level's CarCount; -1 keeps the level's.
-    static inline int32_t CarCountOverride = -1;
 
     struct SpawnedCar {
         Ref<GameObject> Car;

@@ -1,6 +1,7 @@
 // The race's events and standings in a real race on the first circuit, every car on its driver.
 #include "support/CircuitRace.h"
 
+#include "platform/core/RunOptions.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -113,7 +114,7 @@ TEST_F(RaceEvents, ThePauseMenuOpensTheSettingsOverTheRace) {
 // Without the autopilot the player's car waits for the keyboard: held still on the grid, then the
 // gas key takes it off the line.
 TEST_F(RaceEvents, ThePlayerDrivesWithTheKeyboard) {
-    RaceManager::PlayerOnAutopilot = false;
+    const RunOptions::Scope run({});
     World::Reset();
     ASSERT_NE(SceneManager::LoadScene("levels/circuit1.json"), nullptr);
     race = FindObjectsOfType<RaceManager>().front();

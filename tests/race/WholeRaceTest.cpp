@@ -3,6 +3,7 @@
 #include "support/EngineFixture.h"
 
 #include "commands/RaceSimulation.h"
+#include "platform/core/RunOptions.h"
 #include "platform/storage/ScopedMemoryStore.h"
 #include "race/RaceManager.h"
 
@@ -50,8 +51,8 @@ TEST_F(WholeRace, SixCarsRaceTwoLapsToTheFinish) {
     EXPECT_EQ(places, (std::set<int32_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(players, 1);
     // The simulation's settings do not outlive it: the next race is the player's to drive.
-    EXPECT_FALSE(RaceManager::PlayerOnAutopilot);
-    EXPECT_EQ(RaceManager::CarCountOverride, -1);
+    EXPECT_FALSE(RunOptions::Current().Autopilot);
+    EXPECT_EQ(RunOptions::Current().CarCount, -1);
 }
 
 TEST_F(WholeRace, TheSameSeedGivesTheSameRace) {

@@ -4,11 +4,14 @@
 // of a test is the same race.
 #include "support/EngineFixture.h"
 
+#include "platform/core/RunOptions.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/storage/ScopedMemoryStore.h"
 #include "race/RaceManager.h"
+
+#include <optional>
 
 namespace podium::testing {
 
@@ -16,14 +19,14 @@ class CircuitRaceTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        RaceManager::PlayerOnAutopilot = true;
+        m_Run.emplace(RunOptions{.Autopilot = true});
         ASSERT_NE(SceneManager::LoadScene("levels/circuit1.json"), nullptr);
         const auto races = FindObjectsOfType<RaceManager>();
         ASSERT_FALSE(races.empty());
         race = races.front();
     }
     void TearDown() override {
-        RaceManager::PlayerOnAutopilot = false;
+        m_Run.reset();
         Time::SetTimeScale(1.0f);
         EngineTest::TearDown();
     }
@@ -47,6 +50,7 @@ protected:
 
     ScopedMemoryStore store;
     RaceManager* race = nullptr;
+    std::optional<RunOptions::Scope> m_Run;
 };
 
 } // namespace podium::testing

@@ -1,5 +1,6 @@
 #include "platform/app/Application.h"
 
+#include "platform/app/FrameRunner.h"
 #include "platform/app/SystemLanguage.h"
 #include "platform/core/Build.h"
 #include "platform/core/Log.h"
@@ -27,30 +28,36 @@ std::unique_ptr<ScopedMemoryStore> s_MemoryStore;
 
 int RunHeadless(const AppOptions& options) {
     std::optional<InputScript> script;
-    if (!options.InputScriptPath.empty()) {
-        const std::optional<std::string> text = ReadFile(options.InputScriptPath);
-        if (!text) {
-            Log::Error("cannot read the input script " + options.InputScriptPath);
-            return 2;
-        }
-        std::string error;
-        script = InputScript::Parse(*text, error);
-        if (!script) {
-            Log::Error(error);
-            return 2;
-        }
-    }
-    World& world = World::Get();
-    for (int64_t frame = 1; options.Frames < 0 || frame <= options.Frames; ++frame) {
-        // Frame step 1: input (scripted), then the rest of the frame in World::Frame.
-        Input::BeginFrame();
-        if (script && !script->Apply(static_cast<uint64_t>(frame))) break;
-        world.Frame(options.FrameSeconds);
-        if (s_QuitRequested) break;
-    }
+    if (!Application::LoadInputScript(options, script)) return 2;
+    FrameRunner runner({.Run = Application::RunOptionsFor(options), .Script = script ? &*script : nullptr});
+    runner.RunFrames(options.Frames);
     return 0;
 }
 } // namespace
+
+bool Application::LoadInputScript(const AppOptions& options, std::optional<InputScript>& script) {
+    script.reset();
+    if (options.InputScriptPath.empty()) return true;
+    const std::optional<std::string> text = ReadFile(options.InputScriptPath);
+    if (!text) {
+        Log::Error("cannot read the input script " + options.InputScriptPath);
+        return false;
+    }
+    std::string error;
+    script = InputScript::Parse(*text, error);
+    if (!script) {
+        Log::Error(error);
+        return false;
+    }
+    return true;
+}
+
+RunOptions Application::RunOptionsFor(const AppOptions& options) {
+    RunOptions run;
+    // Headless runs and pictures are reproducible: every frame is as long as the next.
+    if (options.Headless || !options.ScreenshotPath.empty()) run.FixedFrameSeconds = options.FrameSeconds;
+    return run;
+}
 
 bool Application::StartUp(const AppOptions& options) {
     s_Options = options;

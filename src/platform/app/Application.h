@@ -1,6 +1,9 @@
 #pragma once
 // The game's two back ends around one frame loop: a window (SDL2 and OpenGL) or headless (no
 // window, no sound, a fixed frame time, scripted input) for tests and simulations.
+#include "platform/core/RunOptions.h"
+#include "platform/input/InputScript.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -41,6 +44,12 @@ public:
     static bool StartUp(const AppOptions& options);
     static void ShutDown();
     static bool QuitRequested();
+
+    // The scripted input the options name, if any; false (and a message in the log) when it cannot
+    // be read or parsed.
+    static bool LoadInputScript(const AppOptions& options, std::optional<InputScript>& script);
+    // How the frames of a run with these options go.
+    static RunOptions RunOptionsFor(const AppOptions& options);
 };
 
 } // namespace podium

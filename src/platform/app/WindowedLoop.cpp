@@ -1,14 +1,13 @@
 #include "platform/app/WindowedLoop.h"
 
-
+#include "platform/app/FrameRunner.h"
 #include "platform/app/Window.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/core/Log.h"
-#include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 
-#include <chrono>
+#include <optional>
 
 namespace podium {
 
@@ -37,13 +36,12 @@ int RunScreenshot(AppOptions options) {
         return 1;
     }
     int code = 0;
-    if (Application::StartUp(options)) {
-        const int64_t frames = options.Frames > 0 ? options.Frames : k_DefaultScreenshotFrames;
-        World& world = World::Get();
-        for (int64_t frame = 0; frame < frames; ++frame) {
-            Window::PollEvents();
-            world.Frame(options.FrameSeconds);
-        }
+    std::optional<InputScript> script;
+    if (!Application::LoadInputScript(options, script)) {
+        code = 2;
+    } else if (Application::StartUp(options)) {
+        FrameRunner runner({.Run = Application::RunOptionsFor(options), .Script = script ? &*script : nullptr});
+        runner.RunFrames(options.Frames > 0 ? options.Frames : k_DefaultScreenshotFrames);
         if (!Renderer::Get().SaveScreenshot(options.ScreenshotPath, error)) {
             Log::Error("cannot save the screenshot " + options.ScreenshotPath + ": " + error);
             code = 1;
@@ -56,8 +54,9 @@ int RunScreenshot(AppOptions options) {
     return code;
 }
 
-// Frame step 1 (input) happens here; World::Frame runs the rest of the frame in its order.
 int RunWindow(const AppOptions& options) {
+    std::optional<InputScript> script;
+    if (!Application::LoadInputScript(options, script)) return 2;
     std::string error;
     if (!Window::Open(WindowOptionsFor(options, false), error)) {
         Log::Error(error + ". Without a display run with --headless, or render a picture with --screenshot FILE.");
@@ -72,17 +71,9 @@ int RunWindow(const AppOptions& options) {
     Input::SetScreenSize(Window::ScreenSize());
     // Without a sound card the game plays on, silently (the engine says so).
     AudioEngine::OpenDefaultDevice();
-    using Clock = std::chrono::steady_clock;
-    World& world = World::Get();
-    Clock::time_point last = Clock::now();
-    for (int64_t frame = 1; options.Frames < 0 || frame <= options.Frames; ++frame) {
-        if (!Window::PollEvents()) break;
-        const Clock::time_point now = Clock::now();
-        const float seconds = std::chrono::duration<float>(now - last).count();
-        last = now;
-        world.Frame(seconds);
-        Window::Present();
-        if (Application::QuitRequested()) break;
+    {
+        FrameRunner runner({.Run = Application::RunOptionsFor(options), .Script = script ? &*script : nullptr, .Present = true});
+        runner.RunFrames(options.Frames);
     }
     Application::ShutDown();
     AudioEngine::Shutdown();

@@ -1,6 +1,7 @@
 #include "platform/render/ParticleSystem.h"
 
 #include "platform/assets/MeshFilter.h"
+#include "platform/core/RunOptions.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/QualitySettings.h"
@@ -29,7 +30,8 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::OnUpdate() {
-    if (!s_Frozen) Simulate(Time::DeltaTime());
+    // Runs nobody watches leave every effect as it is: particles change nothing but the picture.
+    if (!RunOptions::Current().Unwatched) Simulate(Time::DeltaTime());
 }
 
 void ParticleSystem::Play() {

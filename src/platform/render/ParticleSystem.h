@@ -92,9 +92,6 @@ public:
 
     // Advances the simulation by `seconds` (OnUpdate does this with the frame's game time).
     void Simulate(float seconds);
-    // Runs that draw nothing (whole-race simulations) leave every effect as it is: particles
-    // change nothing but the picture.
-    static void FreezeAll(bool frozen) { s_Frozen = frozen; }
     const std::vector<Particle>& Particles() const { return m_Particles; }
     size_t ParticleCount() const { return m_Particles.size(); }
     // Size (metres) and colour of a particle at its age.
@@ -117,7 +114,6 @@ private:
     uint64_t m_AreaVersion = 0;
     std::vector<float> m_CumulativeArea;
 
-    static inline bool s_Frozen = false;
 };
 
 } // namespace podium

@@ -1,6 +1,7 @@
 #include "platform/vehicle/CarController.h"
 
 #include "platform/assets/MeshFilter.h"
+#include "platform/core/RunOptions.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
@@ -17,7 +18,6 @@ PODIUM_REGISTER_COMPONENT(CarController)
 namespace {
 
 Ref<CarController> s_PlayerVehicle;
-bool s_WheelVisualsFrozen = false;
 
 constexpr float k_MpsToKph = 3.6f;
 // Below this the car counts as standing, for switching between forwards and reverse.
@@ -58,7 +58,6 @@ float WheelRadiusOf(GameObject& wheel) {
 
 CarController* CarController::CurrentPlayerVehicle() { return s_PlayerVehicle.Get(); }
 void CarController::SetPlayerVehicle(CarController* car) { s_PlayerVehicle = car; }
-void CarController::FreezeWheelVisuals(bool frozen) { s_WheelVisualsFrozen = frozen; }
 Event<AudioSource&>& CarController::AudioSourceCreated() { return EngineSound::AudioSourceCreated; }
 
 Rigidbody* CarController::Rigid() const { return GetGameObject()->GetComponentInParent<Rigidbody>(); }
@@ -269,7 +268,8 @@ void CarController::ApplyAero(Rigidbody& body, const Vector3& velocity, float to
 }
 
 void CarController::OnLateUpdate() {
-    if (s_WheelVisualsFrozen) return;
+    // A race nobody watches leaves the visible wheels where they are.
+    if (RunOptions::Current().Unwatched) return;
     for (size_t i = 0; i < m_Wheels.size() && i < m_WheelVisuals.size(); ++i) {
         GameObject* visual = m_WheelVisuals[i].Get();
         if (!visual || !m_WheelRefs[i]) continue;

@@ -120,8 +120,6 @@ public:
     // Raised for every audio source the vehicle package creates (the engine sound's voices), so
     // that the game can route them into its effects group.
     static Event<AudioSource&>& AudioSourceCreated();
-    // A race nobody watches leaves the visible wheels where they are.
-    static void FreezeWheelVisuals(bool frozen);
 
     void OnEnable() override;
     void OnStart() override;

@@ -2,6 +2,7 @@
 #include "platform/assets/MeshFilter.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/RunOptions.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/QualitySettings.h"
@@ -44,10 +45,11 @@ TEST_F(ParticleSystemTest, FrozenEffectsStayAsTheyAre) {
     system.Lifetime = 0.5f;
     system.LifetimeRandomness = 0.0f;
     system.Play();
-    ParticleSystem::FreezeAll(true);
-    Frames(60);
-    EXPECT_EQ(system.ParticleCount(), 5u);
-    ParticleSystem::FreezeAll(false);
+    {
+        const RunOptions::Scope unwatched({.Unwatched = true});
+        Frames(60);
+        EXPECT_EQ(system.ParticleCount(), 5u);
+    }
     Frames(60);
     EXPECT_EQ(system.ParticleCount(), 0u);
 }

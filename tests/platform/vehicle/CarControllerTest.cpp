@@ -1,10 +1,11 @@
 #include "platform/assets/MeshData.h"
 #include "platform/assets/MeshFilter.h"
+#include "platform/core/RunOptions.h"
 #include "platform/core/Time.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/vehicle/WheelCollider.h"
 #include "platform/vehicle/CarRig.h"
+#include "platform/vehicle/WheelCollider.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -222,10 +223,11 @@ TEST_F(CarControllerTest, FrozenWheelVisualsStayWhileTheCarDrives) {
     GameObject* visual = car->FrontLeftWheel.Get();
     ASSERT_NE(visual, nullptr);
     Launch(*car, 36.0f);
-    CarController::FreezeWheelVisuals(true);
     const Quaternion kept = visual->GetTransform().LocalRotation;
-    Seconds(0.5f);
-    CarController::FreezeWheelVisuals(false);
+    {
+        const RunOptions::Scope unwatched({.Unwatched = true});
+        Seconds(0.5f);
+    }
     EXPECT_EQ(visual->GetTransform().LocalRotation, kept) << "carried by the car, not spun";
     Frames(1);
     Vector3 centre;

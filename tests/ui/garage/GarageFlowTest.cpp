@@ -3,6 +3,7 @@
 // taps on the real garage scene, the race runs with the player's car on its AI driver, and the
 // finish panel's button brings the player back to the garage with the coins paid.
 #include "game/GameManager.h"
+#include "platform/core/RunOptions.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -19,6 +20,8 @@
 #include "ui/garage/LevelSelection.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <stdexcept>
 #include <string>
@@ -37,14 +40,12 @@ protected:
         GameManager::ResetStatics();
         Input::Reset();
         Input::SetScreenSize({1920.0f, 1080.0f});
-        RaceManager::PlayerOnAutopilot = true;
-        RaceManager::CarCountOverride = 3;
+        m_Run.emplace(RunOptions{.Autopilot = true, .CarCount = 3});
         m_Finished = RaceManager::RaceFinished.Subscribe([this](int32_t position, float) { m_Position = position; });
     }
     void TearDown() override {
         m_Finished.Disconnect();
-        RaceManager::PlayerOnAutopilot = false;
-        RaceManager::CarCountOverride = -1;
+        m_Run.reset();
         GameManager::ResetStatics();
         Input::Reset();
         EngineTest::TearDown();
@@ -83,6 +84,7 @@ protected:
 
     ScopedMemoryStore m_Store;
     Connection m_Finished;
+    std::optional<RunOptions::Scope> m_Run;
     int32_t m_Position = -1;
 };
 

@@ -5,6 +5,7 @@
 #include "localization/LanguageCode.h"
 #include "localization/LocalizationManager.h"
 #include "localization/LocalizedText.h"
+#include "platform/core/RunOptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -64,8 +65,6 @@ protected:
         Input::Reset();
     }
     void TearDown() override {
-        RaceManager::PlayerOnAutopilot = false;
-        RaceManager::CarCountOverride = -1;
         GameManager::ResetStatics();
         LocalizationManager::ResetInstance();
         Time::SetTimeScale(1.0f);
@@ -190,7 +189,7 @@ TEST_F(ShippedScreensFit, GarageScreensInEveryLanguage) {
 }
 
 TEST_F(ShippedScreensFit, RaceHudPauseMenuAndFinishPanelInEveryLanguage) {
-    RaceManager::CarCountOverride = 2;
+    const RunOptions::Scope run({.CarCount = 2});
     for (const std::string_view code : k_LanguageCodes) {
         SCOPED_TRACE(std::string(code));
         LoadLanguage(code);

@@ -1,0 +1,39 @@
+#include "platform/app/FrameRunner.h"
+
+#include "platform/app/Application.h"
+#include "platform/app/Window.h"
+#include "platform/core/TaskQueue.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
+
+namespace podium {
+
+FrameRunner::FrameRunner(const Settings& settings)
+    : m_Run(settings.Run), m_Settings(settings), m_Last(std::chrono::steady_clock::now()) {}
+
+bool FrameRunner::Frame() {
+    if (m_Stopped) return false;
+    ++m_FrameCount;
+    if (Window::IsOpen()) {
+        if (!Window::PollEvents()) m_Stopped = true;
+    } else {
+        Input::BeginFrame();
+    }
+    if (m_Settings.Script && !m_Settings.Script->Apply(static_cast<uint64_t>(m_FrameCount))) m_Stopped = true;
+    if (m_Stopped) return false;
+    // Loads that finish on the same frame in every run keep the same seed giving the same race.
+    if (m_Settings.Run.WaitForLoads) TaskQueue::WaitIdle();
+    float seconds = m_Settings.Run.FixedFrameSeconds;
+    if (seconds <= 0.0f) {
+        const auto now = std::chrono::steady_clock::now();
+        seconds = std::chrono::duration<float>(now - m_Last).count();
+        m_Last = now;
+    }
+    World::Get().Frame(seconds);
+    if (m_Settings.Present) Window::Present();
+    if (Application::QuitRequested()) m_Stopped = true;
+    return !m_Stopped;
+}
+
+} // namespace podium
