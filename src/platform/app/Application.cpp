@@ -54,8 +54,12 @@ bool Application::LoadInputScript(const AppOptions& options, std::optional<Input
 
 RunOptions Application::RunOptionsFor(const AppOptions& options) {
     RunOptions run;
-    // Headless runs and pictures are reproducible: every frame is as long as the next.
-    if (options.Headless || !options.ScreenshotPath.empty()) run.FixedFrameSeconds = options.FrameSeconds;
+    // Headless runs and pictures are reproducible: every frame is as long as the next, and loads
+    // land on the same frame however busy the machine is.
+    if (options.Headless || !options.ScreenshotPath.empty()) {
+        run.FixedFrameSeconds = options.FrameSeconds;
+        run.WaitForLoads = true;
+    }
     return run;
 }
 
