@@ -19,8 +19,14 @@ void MusicPlayer::OnStart() {
 }
 
 AssetHandle MusicPlayer::LoadRandomTrack() {
-    const int index = Random::Range(0, static_cast<int>(MusicReferences.size()));
-    AssetHandle handle = AssetLoader::LoadAssetAsync(MusicReferences[static_cast<size_t>(index)]);
+    // The picks come from a generator of the player's own, seeded with one draw of the shared
+    // numbers: a race's results must not hang on how long the music happens to be.
+    if (m_PickState == 0) m_PickState = Random::NextUInt() | 1u;
+    m_PickState ^= m_PickState << 13;
+    m_PickState ^= m_PickState >> 17;
+    m_PickState ^= m_PickState << 5;
+    const auto index = static_cast<size_t>((static_cast<uint64_t>(m_PickState) * MusicReferences.size()) >> 32);
+    AssetHandle handle = AssetLoader::LoadAssetAsync(MusicReferences[index]);
     m_TrackedHandles.push_back(handle);
     return handle;
 }

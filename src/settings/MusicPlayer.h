@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ private:
     std::vector<AssetHandle> m_TrackedHandles;
     int m_PlayCount = 0;
     std::string m_PlayingKey;
+    uint32_t m_PickState = 0; // 0 until the first pick
+
 };
 
 } // namespace podium

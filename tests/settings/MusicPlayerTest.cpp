@@ -65,6 +65,19 @@ TEST_F(MusicPlayerTest, PicksTracksAtRandomAndHoldsTwoLoadsAtMost) {
     EXPECT_EQ(player->GetComponent<AudioSource>()->Clip(), nullptr) << "one-shots leave the source's clip alone";
 }
 
+// A race draws on the shared random numbers; the music takes one of them when it starts and none
+// after, so that a race does not turn out differently because a piece is longer or shorter.
+TEST_F(MusicPlayerTest, TheMusicTakesOneSharedRandomNumberHoweverManyPiecesPlay) {
+    Random::Seed(5);
+    MusicPlayer* player = MakePlayer(MakeScene(), {"music/Short.wav", "music/Long.wav"});
+    SteadyFrames(60 * 20);
+    ASSERT_GE(player->PlayCount(), 10);
+    const uint32_t after = Random::NextUInt();
+    Random::Seed(5);
+    Random::NextUInt();
+    EXPECT_EQ(after, Random::NextUInt());
+}
+
 TEST_F(MusicPlayerTest, DestroyingThePlayerReleasesEveryLoadEvenOneInProgress) {
     const int before = AssetLoader::LiveHandleCount();
     MusicPlayer* player = MakePlayer(MakeScene(), {"music/Long.wav"});

@@ -1,6 +1,7 @@
 #pragma once
-// Small synthesiser for the game's sound effects and music: oscillators, envelopes and a buffer
-// that can wrap note tails around its end, so that loops join without a seam. Deterministic.
+// Small synthesiser for the game's sound effects and music: noise, band-limited oscillators, filters,
+// envelopes and a buffer that can wrap note tails around its end, so that loops join without a
+// seam. Deterministic.
 #include "platform/audio/AudioDecoders.h"
 
 #include <algorithm>
@@ -38,6 +39,81 @@ public:
 private:
     double m_A = 1.0;
     double m_Y = 0.0;
+};
+
+// Correction that takes the step out of a naive oscillator at its wrap (polyBLEP): keeps the upper
+// harmonics of saws and pulses from folding back as hiss.
+inline double PolyBlep(double phase, double increment) {
+    if (phase < increment) {
+        const double t = phase / increment;
+        return t + t - t * t - 1.0;
+    }
+    if (phase > 1.0 - increment) {
+        const double t = (phase - 1.0) / increment;
+        return t * t + t + t + 1.0;
+    }
+    return 0.0;
+}
+
+// A phase from 0 to 1 that oscillators read.
+class Phasor {
+public:
+    explicit Phasor(double start = 0.0) : m_Phase(start) {}
+    double Saw(double hz, int rate) {
+        const double increment = hz / rate;
+        const double value = 2.0 * m_Phase - 1.0 - PolyBlep(m_Phase, increment);
+        Advance(increment);
+        return value;
+    }
+    double Pulse(double hz, int rate, double width) {
+        const double increment = hz / rate;
+        double value = m_Phase < width ? 1.0 : -1.0;
+        value += PolyBlep(m_Phase, increment);
+        double shifted = m_Phase + 1.0 - width;
+        shifted -= std::floor(shifted);
+        value -= PolyBlep(shifted, increment);
+        Advance(increment);
+        return value;
+    }
+    double Sine(double hz, int rate) {
+        const double value = std::sin(k_Tau * m_Phase);
+        Advance(hz / rate);
+        return value;
+    }
+    double Triangle(double hz, int rate) {
+        const double value = 1.0 - 4.0 * std::fabs(m_Phase - 0.5);
+        Advance(hz / rate);
+        return value;
+    }
+
+private:
+    void Advance(double increment) {
+        m_Phase += increment;
+        m_Phase -= std::floor(m_Phase);
+    }
+    double m_Phase;
+};
+
+// State-variable filter (trapezoidal form): stable at any cutoff, low and band outputs at once.
+class Svf {
+public:
+    struct Out {
+        double Low, Band, High;
+    };
+    Out Process(double x, double cutoffHz, double resonance, int rate) {
+        const double g = std::tan(std::numbers::pi * std::clamp(cutoffHz, 10.0, rate * 0.45) / rate);
+        const double k = 2.0 - 2.0 * std::clamp(resonance, 0.0, 0.98);
+        const double a1 = 1.0 / (1.0 + g * (g + k));
+        const double v3 = x - m_Ic2;
+        const double v1 = a1 * m_Ic1 + g * a1 * v3;
+        const double v2 = m_Ic2 + g * v1;
+        m_Ic1 = 2.0 * v1 - m_Ic1;
+        m_Ic2 = 2.0 * v2 - m_Ic2;
+        return {v2, v1, x - k * v1 - v2};
+    }
+
+private:
+    double m_Ic1 = 0.0, m_Ic2 = 0.0;
 };
 
 inline double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }

@@ -30,12 +30,12 @@ int FiringsPerLoop(int cylinders) {
 }
 
 // Kept for the whole run: a loop takes a while to make, every race needs the same few (one pair
-// per cylinder count), and together they are well under a megabyte.
-std::shared_ptr<AudioClip> SharedLoop(int cylinders, bool onLoad) {
-    static std::map<std::pair<int, bool>, std::shared_ptr<AudioClip>> cache;
-    auto& entry = cache[{cylinders, onLoad}];
+// per engine voice), and together they are well under a megabyte.
+std::shared_ptr<AudioClip> SharedLoop(const EngineVoice& voice, bool onLoad) {
+    static std::map<std::pair<EngineVoice, bool>, std::shared_ptr<AudioClip>> cache;
+    auto& entry = cache[{voice, onLoad}];
     if (entry) return entry;
-    DecodedAudio audio = EngineSound::SynthesizeLoop(cylinders, onLoad, k_RuntimeSampleRate);
+    DecodedAudio audio = EngineSound::SynthesizeLoop(voice, onLoad, k_RuntimeSampleRate);
     auto clip = std::make_shared<AudioClip>(onLoad ? "engine-on-load" : "engine-off-load", audio.Channels,
                                             audio.SampleRate, std::move(audio.Samples));
     entry = clip;
@@ -48,14 +48,26 @@ float EngineSound::FiringFrequency(float rpm, int cylinders) {
 }
 
 DecodedAudio EngineSound::SynthesizeLoop(int cylinders, bool onLoad, int sampleRate) {
-    cylinders = std::max(1, cylinders);
+    EngineVoice voice;
+    voice.Cylinders = cylinders;
+    return SynthesizeLoop(voice, onLoad, sampleRate);
+}
+
+DecodedAudio EngineSound::SynthesizeLoop(const EngineVoice& voice, bool onLoad, int sampleRate) {
+    const int cylinders = std::max(1, voice.Cylinders);
     const int firings = FiringsPerLoop(cylinders);
     const int frames = sampleRate; // one second
     // Pulling: a bright, buzzing spectrum with a burst of exhaust noise on every firing.
     // Coasting: the same engine muffled, fewer overtones and hardly any noise.
     const int harmonics = onLoad ? 28 : 10;
-    const double rolloff = onLoad ? 0.85 : 1.7;
-    const double noiseLevel = onLoad ? 0.35 : 0.06;
+    const double rolloff = std::max(0.1, static_cast<double>(voice.Rolloff)) * (onLoad ? 1.0 : 2.0);
+    const double noiseLevel = std::max(0.0, static_cast<double>(voice.ExhaustNoise)) * (onLoad ? 1.0 : 0.06 / 0.35);
+    const double rumble = std::clamp(static_cast<double>(voice.Rumble), 0.0, 1.0);
+    const double whine = std::clamp(static_cast<double>(voice.Whine), 0.0, 1.0) * (onLoad ? 1.0 : 0.3);
+    // Orders of the engine cycle (two revolutions), whole numbers so that the loop stays seamless:
+    // the burble at half the firing rate, the whistle four and a half times above it.
+    const int halfOrder = std::max(1, cylinders / 2);
+    const int whineOrder = std::max(1, static_cast<int>(std::lround(4.5 * cylinders)));
 
     // A fixed generator, so that every run (and every test) hears the same engine.
     uint32_t state = 0x9E3779B9u ^ static_cast<uint32_t>(cylinders * 2 + (onLoad ? 1 : 0));
@@ -70,7 +82,7 @@ DecodedAudio EngineSound::SynthesizeLoop(int cylinders, bool onLoad, int sampleR
     for (int h = 1; h <= harmonics; ++h) levels[h] = 1.0 / std::pow(h, rolloff);
     // Each cylinder fires a little differently: the uneven beat under the note.
     std::vector<double> cylinderLevel(cylinders);
-    for (double& level : cylinderLevel) level = 1.0 + 0.18 * next();
+    for (double& level : cylinderLevel) level = 1.0 + voice.Roughness * next();
 
     std::vector<double> mix(frames);
     double peak = 0.0;
@@ -78,12 +90,21 @@ DecodedAudio EngineSound::SynthesizeLoop(int cylinders, bool onLoad, int sampleR
         const double firingPhase = static_cast<double>(i) * firings / frames; // firings so far
         const int firing = static_cast<int>(firingPhase);
         const double p = firingPhase - firing; // 0..1 within this firing
+        const double cyclePhase = firingPhase / cylinders;
         double tone = 0.0;
         for (int h = 1; h <= harmonics; ++h)
             tone += levels[h] * std::sin(2.0 * std::numbers::pi * h * firingPhase + phases[h]);
+        const int cylinder = firing % cylinders;
+        double level = cylinderLevel[static_cast<size_t>(cylinder)];
+        if (rumble > 0.0) {
+            // One bank fires harder than the other and the whole cycle swells: the lope of a V8.
+            tone += rumble * 0.9 * std::sin(2.0 * std::numbers::pi * halfOrder * cyclePhase + phases[0]);
+            level *= (cylinder % 2 == 0 ? 1.0 + 0.5 * rumble : 1.0 - 0.5 * rumble) *
+                     (1.0 + 0.4 * rumble * std::sin(2.0 * std::numbers::pi * cyclePhase));
+        }
         const double pulse = std::exp(-6.0 * p);
-        const double level = cylinderLevel[static_cast<size_t>(firing % cylinders)];
-        const double sample = level * (tone * (0.65 + 0.35 * pulse) + noiseLevel * pulse * next());
+        double sample = level * (tone * (0.65 + 0.35 * pulse) + noiseLevel * pulse * next());
+        if (whine > 0.0) sample += whine * 0.5 * std::sin(2.0 * std::numbers::pi * whineOrder * cyclePhase);
         mix[static_cast<size_t>(i)] = sample;
         peak = std::max(peak, std::fabs(sample));
     }
@@ -95,6 +116,19 @@ DecodedAudio EngineSound::SynthesizeLoop(int cylinders, bool onLoad, int sampleR
     for (int i = 0; i < frames; ++i)
         audio.Samples[static_cast<size_t>(i)] = static_cast<int16_t>(std::lround(mix[static_cast<size_t>(i)] * scale));
     return audio;
+}
+
+EngineVoice EngineSound::Voice() const {
+    return {std::max(1, Cylinders), Roughness, Rolloff, ExhaustNoise, Rumble, Whine};
+}
+
+void EngineSound::SetVoice(const EngineVoice& voice) {
+    Cylinders = voice.Cylinders;
+    Roughness = voice.Roughness;
+    Rolloff = voice.Rolloff;
+    ExhaustNoise = voice.ExhaustNoise;
+    Rumble = voice.Rumble;
+    Whine = voice.Whine;
 }
 
 AudioSource* EngineSound::MakeSource(const std::shared_ptr<AudioClip>& clip) {
@@ -110,10 +144,10 @@ AudioSource* EngineSound::MakeSource(const std::shared_ptr<AudioClip>& clip) {
 }
 
 void EngineSound::OnCreate() {
-    const int cylinders = std::max(1, Cylinders);
-    m_LoopFrequency = static_cast<float>(FiringsPerLoop(cylinders)); // firings in one second
-    m_OnLoad = MakeSource(SharedLoop(cylinders, true));
-    m_OffLoad = MakeSource(SharedLoop(cylinders, false));
+    const EngineVoice voice = Voice();
+    m_LoopFrequency = static_cast<float>(FiringsPerLoop(voice.Cylinders)); // firings in one second
+    m_OnLoad = MakeSource(SharedLoop(voice, true));
+    m_OffLoad = MakeSource(SharedLoop(voice, false));
     m_SmoothedThrottle = std::clamp(Throttle, 0.0f, 1.0f);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The engine's voice on a car model: two synthesised loops, one with the engine pulling and one
 // coasting, both pitched by engine speed and cross-faded by the throttle. The car sets EngineRpm,
-// MaxRpm and Throttle every frame; the sound follows after the frame's updates.
+// MaxRpm and Throttle every frame; the sound follows after the frame's updates. The character
+// fields (cylinders, roughness, brightness, exhaust noise, rumble, whine) are set by the car model
+// so that each family of cars has an engine of its own; their defaults are a plain four.
 #include "platform/audio/AudioDecoders.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -13,6 +15,17 @@ namespace podium {
 class AudioClip;
 class AudioSource;
 
+// What an engine sounds like, apart from how fast it turns.
+struct EngineVoice {
+    int Cylinders = 4;          // four-stroke: Cylinders / 2 firings per revolution
+    float Roughness = 0.18f;    // 0..1: how unevenly the cylinders fire, the beat under the note
+    float Rolloff = 0.85f;      // how fast the overtones fall when pulling: lower is brighter, harsher
+    float ExhaustNoise = 0.35f; // the rasp of each firing when pulling (a sixth of it coasting)
+    float Rumble = 0.0f;        // 0..1: the lumpy once-a-cycle burble of a big V8
+    float Whine = 0.0f;         // 0..1: a supercharger's or turbo's whistle high above the note
+    auto operator<=>(const EngineVoice&) const = default;
+};
+
 class EngineSound : public Component {
     PODIUM_COMPONENT(EngineSound)
 public:
@@ -22,6 +35,11 @@ public:
         v("Throttle", Throttle);
         v("IdleRpm", IdleRpm);
         v("Cylinders", Cylinders);
+        v("Roughness", Roughness);
+        v("Rolloff", Rolloff);
+        v("ExhaustNoise", ExhaustNoise);
+        v("Rumble", Rumble);
+        v("Whine", Whine);
         v("Volume", Volume);
         v("MinDistance", MinDistance);
         v("MaxDistance", MaxDistance);
@@ -38,7 +56,13 @@ public:
 
     // Tuning.
     float IdleRpm = 800.0f;
-    int Cylinders = 4;       // four-stroke: Cylinders / 2 firings per revolution
+    // Character (see EngineVoice), read when the component is created.
+    int Cylinders = 4;
+    float Roughness = 0.18f;
+    float Rolloff = 0.85f;
+    float ExhaustNoise = 0.35f;
+    float Rumble = 0.0f;
+    float Whine = 0.0f;
     float Volume = 0.8f;
     float MinDistance = 4.0f;
     float MaxDistance = 400.0f;
@@ -52,7 +76,10 @@ public:
 
     // Firing pulses per second at `rpm`.
     static float FiringFrequency(float rpm, int cylinders);
+    EngineVoice Voice() const;
+    void SetVoice(const EngineVoice& voice);
     // One seamless loop of the engine at k_LoopRpm, pulling (`onLoad`) or coasting. Deterministic.
+    static DecodedAudio SynthesizeLoop(const EngineVoice& voice, bool onLoad, int sampleRate = 44100);
     static DecodedAudio SynthesizeLoop(int cylinders, bool onLoad, int sampleRate = 44100);
     static constexpr float k_LoopRpm = 1500.0f;
 

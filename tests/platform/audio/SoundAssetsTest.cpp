@@ -22,8 +22,11 @@ TEST(SoundAssetsTest, EverySoundDecodesIsAudibleAndUnclipped) {
         bool Loops;
     };
     const Case cases[] = {
-        {"sounds/CountdownBeep.wav", false}, {"sounds/StartBeep.wav", false}, {"sounds/NitroPickup.wav", false},
-        {"sounds/NitroBurn.wav", true},      {"sounds/CollisionThud.wav", false}, {"sounds/UiClick.wav", false},
+        {"sounds/CountdownBeep.wav", false}, {"sounds/StartBeep.wav", false},    {"sounds/NitroPickup.wav", false},
+        {"sounds/NitroBurn.wav", true},      {"sounds/TyreSqueal.wav", true},    {"sounds/BarrierScrape.wav", true},
+        {"sounds/Wind.wav", true},           {"sounds/ImpactLight.wav", false},  {"sounds/ImpactMedium.wav", false},
+        {"sounds/ImpactHeavy.wav", false},   {"sounds/UiClick.wav", false},      {"sounds/UiConfirm.wav", false},
+        {"sounds/UiBack.wav", false},        {"sounds/CoinTick.wav", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Key);

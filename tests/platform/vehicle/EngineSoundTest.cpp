@@ -6,6 +6,8 @@
 #include "platform/vehicle/CarController.h"
 
 #include <cmath>
+#include <functional>
+#include <numbers>
 
 namespace podium::testing {
 namespace {
@@ -105,6 +107,59 @@ TEST(EngineSoundLoopTest, LoopsAreSeamlessAndTheSameEveryTime) {
             EXPECT_LE(std::abs(loop.Samples.front() - loop.Samples.back()), largestStep);
             EXPECT_GT(largestStep, 1000);
         }
+    }
+}
+
+// A loop is one second long, so a component of n Hz runs exactly n whole periods in it.
+double Amplitude(const DecodedAudio& loop, int hz) {
+    double re = 0.0, im = 0.0;
+    const double n = static_cast<double>(loop.Samples.size());
+    for (size_t i = 0; i < loop.Samples.size(); ++i) {
+        const double angle = 2.0 * std::numbers::pi * hz * static_cast<double>(i) / n;
+        re += loop.Samples[i] * std::cos(angle);
+        im += loop.Samples[i] * std::sin(angle);
+    }
+    return 2.0 * std::sqrt(re * re + im * im) / n / 32768.0;
+}
+
+// Each character field changes the part of the sound it is named for, measured against the
+// firing note of the same loop: turning the field up makes that part stronger.
+TEST(EngineSoundLoopTest, EachCharacterFieldShapesItsOwnPartOfTheSound) {
+    const int cylinders = 4;
+    const int cycles = static_cast<int>(std::lround(EngineSound::FiringFrequency(EngineSound::k_LoopRpm, cylinders) / cylinders));
+    const int firing = cycles * cylinders; // Hz in the one-second loop
+    auto sum = [](const DecodedAudio& loop, std::initializer_list<int> frequencies) {
+        double total = 0.0;
+        for (int hz : frequencies) total += Amplitude(loop, hz);
+        return total;
+    };
+    struct Case {
+        const char* Field;
+        void (*Raise)(EngineVoice&);
+        std::function<double(const DecodedAudio&)> Part;
+    };
+    const Case cases[] = {
+        {"Rumble", [](EngineVoice& v) { v.Rumble = 0.9f; }, [&](const DecodedAudio& l) { return Amplitude(l, firing / 2); }},
+        {"Whine", [](EngineVoice& v) { v.Whine = 0.5f; }, [&](const DecodedAudio& l) { return Amplitude(l, 18 * cycles); }},
+        {"Rolloff", [](EngineVoice& v) { v.Rolloff = 0.5f; },
+         [&](const DecodedAudio& l) { return sum(l, {10 * firing, 12 * firing, 15 * firing, 20 * firing}); }},
+        {"Roughness", [](EngineVoice& v) { v.Roughness = 0.6f; },
+         [&](const DecodedAudio& l) { return sum(l, {cycles, 2 * cycles, 3 * cycles}); }},
+        // Between every order of the engine: only the exhaust's noise is there.
+        {"ExhaustNoise", [](EngineVoice& v) { v.ExhaustNoise = 1.0f; },
+         [&](const DecodedAudio& l) { return sum(l, {cycles * 20 + 6, cycles * 40 + 6, cycles * 60 + 6, cycles * 80 + 6}); }},
+    };
+    EngineVoice plain;
+    plain.Cylinders = cylinders;
+    const DecodedAudio base = EngineSound::SynthesizeLoop(plain, true, 22050);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Field);
+        EngineVoice voice = plain;
+        c.Raise(voice);
+        const DecodedAudio raised = EngineSound::SynthesizeLoop(voice, true, 22050);
+        const double before = c.Part(base) / Amplitude(base, firing);
+        const double after = c.Part(raised) / Amplitude(raised, firing);
+        EXPECT_GT(after, 1.5 * before) << before << " -> " << after;
     }
 }
 
