@@ -145,7 +145,7 @@ TEST_F(CarSoundsTest, TheNitroRoarsWhileItBurns) {
     CarController* car = MakeCar(*m_Scene, {0.0f, 0.3f, 0.0f});
     auto* nitro = car->GetGameObject()->AddComponent<CarNitroController>();
     auto* sounds = car->GetGameObject()->AddComponent<CarSounds>();
-    Frames(10);
+    Frames(60); // on its wheels: nitro fires on the ground only
     EXPECT_EQ(sounds->NitroLevel(), 0.0f);
     nitro->ForceActivate();
     Frames(30);
