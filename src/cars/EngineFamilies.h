@@ -1,7 +1,8 @@
 #pragma once
-// The engine each family of cars has: its cylinders and the character of its voice. A car model
-// names its family and the model generator copies the voice onto the car's engine sound, so that
-// a pickup lopes, a rally car rasps and whistles, and a prototype screams.
+// The engine each family of cars has: its cylinders and the character of its voice. The model
+// generator looks up the family by the kind of car ("pickup", "rally car") and copies the voice
+// onto the car's engine sound, so that a pickup lopes, a rally car rasps and whistles, and a
+// prototype screams.
 #include "platform/vehicle/EngineSound.h"
 
 #include <span>

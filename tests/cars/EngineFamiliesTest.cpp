@@ -39,7 +39,7 @@ std::vector<double> Character(const EngineVoice& voice) {
 
 TEST(EngineFamiliesTest, EveryFamilySoundsUnlikeEveryOther) {
     const auto families = EngineFamilies::All();
-    ASSERT_GE(families.size(), 8u);
+    ASSERT_GE(families.size(), 12u);
     std::vector<std::vector<double>> shapes;
     for (const EngineFamily& family : families) shapes.push_back(Character(family.Voice));
     // Different cylinder counts differ in pitch already; the same count must differ in tone.
@@ -83,8 +83,8 @@ TEST(EngineFamiliesTest, EveryFamilyLoopsWithoutASeamAtAnEvenLoudness) {
 TEST_F(EngineTest, AFamilyNameGivesTheCarsEngineItsVoice) {
     GameObject* car = MakeScene().CreateObject("Car");
     EngineSound* engine = car->AddComponent<EngineSound>();
-    ASSERT_TRUE(EngineFamilies::Apply("muscle", *engine));
-    EXPECT_EQ(engine->Voice(), EngineFamilies::Find("muscle")->Voice);
+    ASSERT_TRUE(EngineFamilies::Apply("muscle car", *engine));
+    EXPECT_EQ(engine->Voice(), EngineFamilies::Find("muscle car")->Voice);
     EXPECT_EQ(engine->Cylinders, 8);
     const EngineVoice before = engine->Voice();
     EXPECT_FALSE(EngineFamilies::Apply("steam roller", *engine));

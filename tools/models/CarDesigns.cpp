@@ -1,6 +1,7 @@
 #include "models/CarDesigns.h"
 
 #include "cars/CarId.h"
+#include "cars/EngineFamilies.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneFile.h"
 #include "platform/physics/MeshCollider.h"
@@ -161,9 +162,11 @@ std::string BuildCarPrefab(const CarDesign& d, const CatalogueCar& entry, const 
     root.AddComponent<CarId>()->Guid = entry.Guid;
     for (const char* type : {"CarAI", "PositionTracker", "CarRespawnController", "CarNitroController"})
         if (std::unique_ptr<Component> part = CreateComponent(type)) root.AddComponent(std::move(part));
-    // Its voice: more cylinders the faster the car, so the pack does not drone on one note.
+    // Its voice: the engine of its kind of car; a kind with no family of its own gets more
+    // cylinders the faster the car, so the pack does not drone on one note.
     auto* engine = root.AddComponent<EngineSound>();
-    engine->Cylinders = entry.MaxSpeed >= 260.0f ? 8 : entry.MaxSpeed >= 200.0f ? 6 : 4;
+    if (!EngineFamilies::Apply(d.Kind, *engine))
+        engine->Cylinders = entry.MaxSpeed >= 260.0f ? 8 : entry.MaxSpeed >= 200.0f ? 6 : 4;
     engine->MaxRpm = car->MaxEngineRpm;
     engine->IdleRpm = car->MinEngineRpm;
 
