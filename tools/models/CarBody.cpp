@@ -356,12 +356,13 @@ void AddDetails(MeshBuilder& b, const BodyLines& l) {
     // Lamps stand a centimetre proud of the bumper faces.
     const float headY = l.Top(front) - 0.09f + oy;
     b.SetMaterial(k_Headlight);
-    for (float side : {-1.0f, 1.0f})
-        b.Box({side * (wFront - lampWidth * 0.5f - 0.08f), headY, front - 0.06f}, {lampWidth, 0.09f, 0.14f});
+    // Inboard of where the shoulder rounds down, so no lamp corner stands out of the body.
+    const float headX = wFront - l.ShoulderRadius(front) - 0.02f - lampWidth * 0.5f;
+    for (float side : {-1.0f, 1.0f}) b.Box({side * headX, headY, front - 0.06f}, {lampWidth, 0.09f, 0.14f});
     const float tailY = l.Top(rear) - 0.1f + oy;
     b.SetMaterial(k_Taillight);
-    for (float side : {-1.0f, 1.0f})
-        b.Box({side * (wRear - lampWidth * 0.5f - 0.06f), tailY, rear + 0.05f}, {lampWidth, 0.08f, 0.12f});
+    const float tailX = wRear - l.ShoulderRadius(rear) - 0.02f - lampWidth * 0.5f;
+    for (float side : {-1.0f, 1.0f}) b.Box({side * tailX, tailY, rear + 0.05f}, {lampWidth, 0.08f, 0.12f});
     b.SetMaterial(k_Trim);
     const float grilleTop = headY - 0.06f, grilleBottom = l.Floor(front) + 0.08f + oy;
     if (grilleTop > grilleBottom + 0.04f)
