@@ -101,7 +101,13 @@ public:
         double Low, Band, High;
     };
     Out Process(double x, double cutoffHz, double resonance, int rate) {
-        const double g = std::tan(std::numbers::pi * std::clamp(cutoffHz, 10.0, rate * 0.45) / rate);
+        // Most voices hold their cutoff: the tangent is worked out again only when it moves.
+        if (cutoffHz != m_Cutoff || rate != m_Rate) {
+            m_Cutoff = cutoffHz;
+            m_Rate = rate;
+            m_G = std::tan(std::numbers::pi * std::clamp(cutoffHz, 10.0, rate * 0.45) / rate);
+        }
+        const double g = m_G;
         const double k = 2.0 - 2.0 * std::clamp(resonance, 0.0, 0.98);
         const double a1 = 1.0 / (1.0 + g * (g + k));
         const double v3 = x - m_Ic2;
@@ -114,6 +120,8 @@ public:
 
 private:
     double m_Ic1 = 0.0, m_Ic2 = 0.0;
+    double m_Cutoff = -1.0, m_G = 0.0;
+    int m_Rate = 0;
 };
 
 inline double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }

@@ -1,0 +1,73 @@
+// The sound and music generators, run as a developer runs them, write exactly the bytes that are
+// in assets/: content rebuilt from its sources is the content the game ships.
+#include "platform/core/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace podium::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs `tool` with `arguments` writing under a fresh folder; the folder, or empty on failure.
+fs::path Generate(const std::string& tool, const std::string& arguments) {
+    const fs::path program = fs::path(PODIUM_BINARY_DIR) / "bin" / tool;
+    if (!fs::exists(program)) return {};
+    const fs::path folder = fs::path(PODIUM_BINARY_DIR) / "test_output" / (tool + arguments.substr(arguments.rfind('/') + 1));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string command = "'" + program.string() + "' --out '" + folder.string() + "' " + arguments + " > '" +
+                                (folder / "log.txt").string() + "' 2>&1";
+    return std::system(command.c_str()) == 0 ? folder : fs::path();
+}
+
+void ExpectSameAsShipped(const fs::path& written, const std::string& key) {
+    SCOPED_TRACE(key);
+    std::string error;
+    const auto shipped = ReadAsset(key, error);
+    ASSERT_TRUE(shipped) << error;
+    const auto made = ReadFile((written / key).string());
+    ASSERT_TRUE(made) << "not written";
+    EXPECT_TRUE(*made == *shipped) << "assets/" << key << " is not what the generator makes: run it and commit";
+}
+
+TEST(GeneratedSoundTest, EverySoundIsWhatTheSynthesiserMakes) {
+    const fs::path written = Generate("podium-sounds", "");
+    ASSERT_FALSE(written.empty()) << "podium-sounds did not run";
+    std::set<std::string> made, shipped;
+    for (const auto& entry : fs::directory_iterator(written / "sounds")) made.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(fs::path(Paths::AssetsDir()) / "sounds"))
+        shipped.insert(entry.path().filename().string());
+    EXPECT_EQ(made, shipped) << "every shipped sound has a generator and nothing generated is missing";
+    for (const std::string& name : made) ExpectSameAsShipped(written, "sounds/" + name);
+}
+
+// One piece a test, so that they render side by side.
+class GeneratedMusicTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GeneratedMusicTest, ThePieceIsWhatTheComposerMakes) {
+    const std::string key = GetParam();
+    const fs::path written = Generate("podium-music", "--only " + key);
+    ASSERT_FALSE(written.empty()) << "podium-music did not run";
+    ExpectSameAsShipped(written, key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, GeneratedMusicTest,
+                         ::testing::Values("music/Showroom.ogg", "music/SundayDrive.ogg", "music/FullThrottle.ogg",
+                                           "music/Coastline.ogg", "music/Redline.ogg"));
+
+TEST(GeneratedMusicListTest, EveryShippedPieceIsComposed) {
+    std::set<std::string> shipped;
+    for (const auto& entry : fs::directory_iterator(fs::path(Paths::AssetsDir()) / "music"))
+        shipped.insert("music/" + entry.path().filename().string());
+    EXPECT_EQ(shipped, (std::set<std::string>{"music/Showroom.ogg", "music/SundayDrive.ogg", "music/FullThrottle.ogg",
+                                              "music/Coastline.ogg", "music/Redline.ogg"}));
+}
+
+} // namespace
+} // namespace podium::testing
