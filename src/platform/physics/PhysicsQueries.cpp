@@ -30,6 +30,8 @@ struct AllRayHits : btCollisionWorld::RayResultCallback {
         btVector3 Normal;
     };
     std::vector<Hit> Hits;
+    Hit Closest{nullptr, 0.0, btVector3(0, 0, 0)};
+    bool HasClosest = false;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), Mask, Triggers);
@@ -41,7 +43,9 @@ struct AllRayHits : btCollisionWorld::RayResultCallback {
                                ? result.m_hitNormalLocal
                                : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         if (ClosestOnly) {
-            Hits.assign(1, Hit{owner, result.m_hitFraction, normal});
+            // Kept apart from the list: a closest-hit cast allocates nothing.
+            Closest = Hit{owner, result.m_hitFraction, normal};
+            HasClosest = true;
             m_closestHitFraction = result.m_hitFraction;
             m_collisionObject = result.m_collisionObject;
             return result.m_hitFraction;
@@ -69,13 +73,13 @@ RaycastHit MakeHit(const PhysicsWorld& world, Collider* owner, const Vector3& or
 
 namespace {
 std::vector<RaycastHit> CastRay(PhysicsWorld& world, const Vector3& origin, const Vector3& direction, float maxDistance,
-                                LayerMask mask, QueryTriggers triggers, bool closestOnly) {
+                                LayerMask mask, QueryTriggers triggers) {
     std::vector<RaycastHit> hits;
     const Vector3 d = math::Normalized(direction);
     if (d == Vector3(0.0f) || !(maxDistance > 0.0f)) return hits;
     world.Flush();
     const float length = std::min(maxDistance, k_MaxCastDistance);
-    AllRayHits callback(world, mask, triggers, closestOnly);
+    AllRayHits callback(world, mask, triggers, false);
     world.BulletWorld()->rayTest(ToBt(origin), ToBt(origin + d * length), callback);
     for (const auto& h : callback.Hits) hits.push_back(MakeHit(world, h.Owner, origin, d, length, h.Fraction, h.Normal));
     return hits;
@@ -84,15 +88,21 @@ std::vector<RaycastHit> CastRay(PhysicsWorld& world, const Vector3& origin, cons
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            LayerMask mask, QueryTriggers triggers) {
-    std::vector<RaycastHit> hits = CastRay(*this, origin, direction, maxDistance, mask, triggers, true);
-    if (hits.empty()) return false;
-    hit = hits.front();
+    const Vector3 d = math::Normalized(direction);
+    if (d == Vector3(0.0f) || !(maxDistance > 0.0f)) return false;
+    Flush();
+    const float length = std::min(maxDistance, k_MaxCastDistance);
+    AllRayHits callback(*this, mask, triggers, true);
+    BulletWorld()->rayTest(ToBt(origin), ToBt(origin + d * length), callback);
+    if (!callback.HasClosest) return false;
+    const auto& h = callback.Closest;
+    hit = MakeHit(*this, h.Owner, origin, d, length, h.Fraction, h.Normal);
     return true;
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                                  LayerMask mask, QueryTriggers triggers) {
-    std::vector<RaycastHit> hits = CastRay(*this, origin, direction, maxDistance, mask, triggers, false);
+    std::vector<RaycastHit> hits = CastRay(*this, origin, direction, maxDistance, mask, triggers);
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.Distance != b.Distance) return a.Distance < b.Distance;
         return a.HitCollider->InstanceId() < b.HitCollider->InstanceId();
