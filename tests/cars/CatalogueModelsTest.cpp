@@ -224,7 +224,7 @@ class CatalogueCarsTest : public testing::EngineTest {};
 
 // Every car the catalogue offers comes through it as the race spawns it, settles on its four
 // wheels and drives: a straight run at full throttle reaches a fair speed with the wheels on the
-// road, and the dearest car leaves the cheapest behind.
+// road, and the dearest car leaves the cheapest behind; then a swerve to full lock tips none over.
 TEST_F(CatalogueCarsTest, EveryCarSpawnsThroughTheCatalogueAndDrives) {
     std::shared_ptr<CarManager> catalogue = ShippedCatalogue();
     ASSERT_NE(catalogue, nullptr);
@@ -264,6 +264,18 @@ TEST_F(CatalogueCarsTest, EveryCarSpawnsThroughTheCatalogueAndDrives) {
         for (WheelCollider* wheel : cars[i]->WheelColliders()) EXPECT_TRUE(wheel->IsGrounded());
     }
     EXPECT_GT(cars.back()->Speed(), 1.2f * cars.front()->Speed());
+    // A swerve to full lock at speed: every car slides or turns, none of them, the tall ones
+    // neither, tips over.
+    std::vector<float> lowestUp(cars.size(), 1.0f);
+    for (CarController* car : cars) car->SteerInput = 1.0f;
+    for (int f = 0; f < 60 * 3; ++f) {
+        Frames(1);
+        for (size_t i = 0; i < cars.size(); ++i) lowestUp[i] = std::min(lowestUp[i], cars[i]->GetTransform().Up().y);
+    }
+    for (size_t i = 0; i < cars.size(); ++i) {
+        SCOPED_TRACE(catalogue->GetCar(static_cast<int32_t>(i)).Name);
+        EXPECT_GT(lowestUp[i], 0.9f) << "leant over past 25 degrees";
+    }
     for (AssetHandle& h : handles) AssetLoader::Release(h);
 }
 

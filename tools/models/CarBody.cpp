@@ -370,7 +370,7 @@ void AddDetails(MeshBuilder& b, const BodyLines& l) {
     // Mirrors just outboard of the side glass's foot, by the windscreen, sitting on the body.
     const float mirrorZ = l.WindscreenZ - 0.12f;
     const float mirrorX = l.HalfWidth(mirrorZ) - d.BeltInset + 0.06f;
-    const float mirrorY = std::max(l.TopAt(mirrorZ, mirrorX), l.Top(mirrorZ) + l.WingBulge(mirrorZ)) + 0.06f + oy;
+    const float mirrorY = std::max(l.TopAt(mirrorZ, mirrorX), l.Top(mirrorZ) + l.WingBulge(mirrorZ)) + 0.045f + oy;
     b.SetMaterial(k_Paint);
     for (float side : {-1.0f, 1.0f}) b.Box({side * mirrorX, mirrorY, mirrorZ}, {0.13f, 0.08f, 0.1f});
     if (d.Spoiler == Wing::Lip) {
