@@ -1,5 +1,5 @@
 // podium-models: writes the game's low-poly car models and their prefabs.
-//   podium-models [--assets assets] [--preview cars.png [--only NAME ...]]
+//   podium-models [--assets assets] [--out folder | --preview cars.png [--only NAME ...]]
 // Every car of the catalogue (assets/cars/CarManager.json) becomes the model its entry refers to:
 // models/cars/car0.json (the prefab: body, hull, controller with the entry's figures, wheel
 // colliders, identity and the game's per-car parts) over models/cars/car0.glb (the model with its
@@ -31,14 +31,20 @@ std::string Stem(const std::string& key) {
 int main(int argc, char** argv) {
     CLI::App app{"Podium car models"};
     std::string assets = PODIUM_SOURCE_ASSETS;
+    std::string written;
     std::string preview;
     std::vector<std::string> only;
     app.add_option("--assets", assets, "assets folder: the catalogue is read from it, the cars written into it");
+    app.add_option("--out", written, "write the cars under this folder instead (as into an assets folder)");
     app.add_option("--preview", preview, "also render the cars to this PNG, each from three sides");
     app.add_option("--only", only, "cars (catalogue names) to show in the preview (default: all)");
     CLI11_PARSE(app, argc, argv);
+    if (!written.empty() && !preview.empty()) {
+        std::fprintf(stderr, "podium-models: the preview shows the cars in --assets; leave out --out\n");
+        return 2;
+    }
     podium::Paths::SetAssetsDir(assets);
-    const std::string out = assets + "/models/cars";
+    const std::string out = (written.empty() ? assets : written) + "/models/cars";
     if (!podium::CreateDirectories(out)) {
         std::fprintf(stderr, "podium-models: cannot create %s\n", out.c_str());
         return 1;
