@@ -84,6 +84,17 @@ DecodedAudio EngineSound::SynthesizeLoop(const EngineVoice& voice, bool onLoad, 
     std::vector<double> cylinderLevel(cylinders);
     for (double& level : cylinderLevel) level = 1.0 + voice.Roughness * next();
 
+    // Each overtone is a phasor turned by its own step every sample: a multiply instead of a sine,
+    // so that a car's loops are ready within a few milliseconds of its spawning. Whole periods fit
+    // the loop, so every phasor comes round to where it started.
+    std::vector<double> re(harmonics + 1), im(harmonics + 1), stepRe(harmonics + 1), stepIm(harmonics + 1);
+    for (int h = 1; h <= harmonics; ++h) {
+        re[h] = std::cos(phases[h]);
+        im[h] = std::sin(phases[h]);
+        const double step = 2.0 * std::numbers::pi * h * firings / frames;
+        stepRe[h] = std::cos(step);
+        stepIm[h] = std::sin(step);
+    }
     std::vector<double> mix(frames);
     double peak = 0.0;
     for (int i = 0; i < frames; ++i) {
@@ -92,8 +103,12 @@ DecodedAudio EngineSound::SynthesizeLoop(const EngineVoice& voice, bool onLoad, 
         const double p = firingPhase - firing; // 0..1 within this firing
         const double cyclePhase = firingPhase / cylinders;
         double tone = 0.0;
-        for (int h = 1; h <= harmonics; ++h)
-            tone += levels[h] * std::sin(2.0 * std::numbers::pi * h * firingPhase + phases[h]);
+        for (int h = 1; h <= harmonics; ++h) {
+            tone += levels[h] * im[h];
+            const double turnedRe = re[h] * stepRe[h] - im[h] * stepIm[h];
+            im[h] = re[h] * stepIm[h] + im[h] * stepRe[h];
+            re[h] = turnedRe;
+        }
         const int cylinder = firing % cylinders;
         double level = cylinderLevel[static_cast<size_t>(cylinder)];
         if (rumble > 0.0) {
