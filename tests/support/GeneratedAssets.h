@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace podium::testing {
@@ -32,6 +33,18 @@ inline void ExpectSameAsShipped(const std::filesystem::path& written, const std:
     const auto made = ReadFile((written / key).string());
     ASSERT_TRUE(made) << "not written";
     EXPECT_TRUE(*made == *shipped) << "assets/" << key << " is not what the generator makes: run it and commit";
+}
+
+// Every file of a folder (a key under assets/) as the generator wrote it: the same names, the
+// same bytes.
+inline void ExpectFolderSameAsShipped(const std::filesystem::path& written, const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::set<std::string> made, shipped;
+    for (const auto& entry : fs::directory_iterator(written / folder)) made.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(fs::path(Paths::AssetsDir()) / folder))
+        shipped.insert(entry.path().filename().string());
+    EXPECT_EQ(made, shipped) << "every shipped file in " << folder << " is generated and nothing generated is missing";
+    for (const std::string& name : made) ExpectSameAsShipped(written, folder + "/" + name);
 }
 
 } // namespace podium::testing

@@ -17,12 +17,7 @@ namespace fs = std::filesystem;
 TEST(GeneratedSoundTest, EverySoundIsWhatTheSynthesiserMakes) {
     const fs::path written = Generate("podium-sounds", "");
     ASSERT_FALSE(written.empty()) << "podium-sounds did not run";
-    std::set<std::string> made, shipped;
-    for (const auto& entry : fs::directory_iterator(written / "sounds")) made.insert(entry.path().filename().string());
-    for (const auto& entry : fs::directory_iterator(fs::path(Paths::AssetsDir()) / "sounds"))
-        shipped.insert(entry.path().filename().string());
-    EXPECT_EQ(made, shipped) << "every shipped sound has a generator and nothing generated is missing";
-    for (const std::string& name : made) ExpectSameAsShipped(written, "sounds/" + name);
+    ExpectFolderSameAsShipped(written, "sounds");
 }
 
 // One piece a test, so that they render side by side.
