@@ -35,7 +35,7 @@ std::vector<CarDesign> MakeDesigns() {
          .Windscreen = 0.27f, .RoofFront = 0.45f, .RoofRear = 0.9f, .RearGlass = 0.97f, .RoofHeight = 1.5f,
          .RoofInset = 0.14f, .BeltInset = 0.06f, .WheelRadius = 0.29f, .WheelWidth = 0.19f, .Wheelbase = 2.35f,
          .Spokes = 4, .Spoiler = Wing::Lip, .Paint = {0.98f, 0.76f, 0.12f, 1.0f}, .Accent = {0.96f, 0.96f, 0.94f, 1.0f},
-         .Scheme = Livery::Roof, .Mass = 920.0f, .FrontWheelDrive = true, .RearWheelDrive = false},
+         .Scheme = Livery::Roof, .Mass = 980.0f, .FrontWheelDrive = true, .RearWheelDrive = false},
         {.Name = "Bison", .Kind = "van", .Length = 4.7f, .Width = 1.9f, .BodyOffset = 0.15f, .Ground = 0.19f,
          .NoseHeight = 0.84f, .CowlHeight = 1.08f, .DeckHeight = 1.1f, .TailHeight = 1.06f, .FrontRound = 0.35f,
          .RearRound = 0.12f, .EndTaper = 0.1f, .ShoulderRadius = 0.06f, .ShoulderCrease = true, .Crown = 0.04f,
@@ -113,7 +113,7 @@ std::vector<CarDesign> MakeDesigns() {
          .Windscreen = 0.32f, .RoofFront = 0.45f, .RoofRear = 0.56f, .RearGlass = 0.7f, .RoofHeight = 1.08f,
          .RoofInset = 0.5f, .BeltInset = 0.35f, .WheelRadius = 0.34f, .WheelWidth = 0.3f, .Wheelbase = 2.8f,
          .Spokes = 5, .Spoiler = Wing::Wing, .Paint = {0.55f, 0.1f, 0.75f, 1.0f},
-         .Accent = {0.96f, 0.96f, 0.96f, 1.0f}, .Scheme = Livery::Stripes, .DarkSills = false, .Mass = 1050.0f, .FrontWheelDrive = true},
+         .Accent = {0.96f, 0.96f, 0.96f, 1.0f}, .Scheme = Livery::Stripes, .DarkSills = false, .Mass = 950.0f, .FrontWheelDrive = true},
     };
 }
 
