@@ -163,18 +163,24 @@ void GameManager::OnRaceFinished(int32_t position, float stopwatchTime) {
     Log::Error(Format("game manager: unknown game mode {0}", static_cast<int32_t>(s_Mode)));
 }
 
+// A podium opens the next level only while the first season has levels left to open; after that
+// every level is open, and the messages say where the career goes next instead.
 void GameManager::CareerStep(int32_t position) {
     const podium::LevelManager* levels = Levels();
     const int32_t levelCount = levels ? levels->LevelCount() : 0;
     const int32_t before = CurrentCareerLevelIdx();
-    const bool last = levelCount == before + 1;
+    const bool opensALevel = before + 1 < levelCount;
     if (position < k_PodiumPlaces) {
         SetCurrentCareerLevelIdx(before + 1);
-        if (!last)
+        if (opensALevel)
             SetLabel(RaceFinishedInfoText,
                      Format(LocalizationManager::GetLocalizedText(k_CareerUnlockedTextId), CurrentCareerLevelIdx() + 1));
-    } else if (!last) {
-        SetLabel(RaceFinishedInfoText, LocalizationManager::GetLocalizedText(k_CareerNotUnlockedTextId));
+        else if (levelCount > 0)
+            SetLabel(RaceFinishedInfoText, Format(LocalizationManager::GetLocalizedText(k_CareerNextTextId),
+                                                  CurrentCareerLevelIdx() % levelCount + 1, CurrentCareerLevelIdx() / levelCount + 1));
+    } else {
+        SetLabel(RaceFinishedInfoText,
+                 LocalizationManager::GetLocalizedText(opensALevel ? k_CareerNotUnlockedTextId : k_CareerNotAdvancedTextId));
     }
 }
 

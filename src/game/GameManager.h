@@ -45,6 +45,8 @@ public:
     static constexpr int32_t k_PodiumPlaces = 3;
     static constexpr int32_t k_CareerUnlockedTextId = 140020;
     static constexpr int32_t k_CareerNotUnlockedTextId = 140021;
+    static constexpr int32_t k_CareerNextTextId = 140067;         // a podium once every level is open: {0} level, {1} season
+    static constexpr int32_t k_CareerNotAdvancedTextId = 140068;  // no podium, once every level is open
     static constexpr int32_t k_YourTimeTextId = 140024;
     static constexpr int32_t k_PreviousRecordTextId = 140025;
     static constexpr int32_t k_NewRecordTextId = 140026;

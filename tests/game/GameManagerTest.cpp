@@ -29,7 +29,7 @@ std::string T(int32_t id) { return LocalizationManager::GetLocalizedText(id); }
 
 class GameManagerTest : public testing::EngineTest {
 protected:
-    static constexpr int k_LevelCount = 5;
+    static constexpr int k_LevelCount = 6;
 
     void SetUp() override {
         EngineTest::SetUp();
@@ -102,7 +102,9 @@ TEST_F(GameManagerTest, CoinRewardByFinishingPlace) {
     for (const auto& c : cases) EXPECT_EQ(GameManager::CoinReward(c.Position), c.Coins) << c.Position;
 }
 
-// Coins, the position and career labels and the career index after a finish, with five levels.
+// Coins, the position and career labels and the career index after a finish, with six levels:
+// a podium opens the next level in the first season; after its last level every level is open,
+// and the message names the next race of the career instead.
 TEST_F(GameManagerTest, RaceFinishedPaysAndAdvancesTheCareer) {
     const struct {
         const char* Name;
@@ -118,9 +120,12 @@ TEST_F(GameManagerTest, RaceFinishedPaysAndAdvancesTheCareer) {
         {"career third", GameMode::Career, 1, 1, 2, 1400, 2, Format(T(140020), 3)},
         {"career fourth", GameMode::Career, 2, 2, 3, 1150, 2, T(140021)},
         {"career fifth", GameMode::Career, 2, 2, 4, 1000, 2, T(140021)},
-        {"podium on the last level", GameMode::Career, 4, 4, 1, 1700, 5, ""},
-        {"fourth on the last level", GameMode::Career, 4, 4, 3, 1150, 4, ""},
-        {"last level of season two", GameMode::Career, 9, 9, 0, 2500, 10, Format(T(140020), 11)},
+        {"podium on the level before the last", GameMode::Career, 4, 4, 0, 2500, 5, Format(T(140020), 6)},
+        {"podium on the last level", GameMode::Career, 5, 5, 1, 1700, 6, Format(T(140067), 1, 2)},
+        {"fourth on the last level", GameMode::Career, 5, 5, 3, 1150, 5, T(140068)},
+        {"podium in season two", GameMode::Career, 6, 6, 2, 1400, 7, Format(T(140067), 2, 2)},
+        {"fourth in season two", GameMode::Career, 8, 8, 3, 1150, 8, T(140068)},
+        {"last level of season two", GameMode::Career, 11, 11, 0, 2500, 12, Format(T(140067), 1, 3)},
         {"a signed place test", GameMode::Career, 0, 0, -1, 1000, 1, Format(T(140020), 2)},
         {"free ride win", GameMode::FreeRide, 3, 1, 0, 2500, 1, ""},
         {"free ride not from the garage", GameMode::FreeRide, GameManager::k_NoLevel, 2, 2, 1400, 2, ""},
@@ -179,7 +184,7 @@ TEST_F(GameManagerTest, CareerRecordsAreKeptUnderTheRawCareerIndex) {
     GameManager::SetCurrentCareerLevelIdx(k_LevelCount);
     GameManager::PrepareRace(GameMode::Career, GameManager::CurrentCareerLevelIdx());
     manager.OnRaceFinished(0, 91.25f);
-    EXPECT_EQ(Store::GetFloat("recordTime5", 0.0f), 91.25f);
+    EXPECT_EQ(Store::GetFloat("recordTime6", 0.0f), 91.25f);
     EXPECT_FALSE(Store::HasKey("recordTime0"));
 }
 

@@ -1,11 +1,14 @@
-// Whole races on the first circuit with no window: every car on its AI driver from the grid to
-// the finish. Slow-ish (a few seconds of wall time per race), so one race serves several checks.
+// Whole races with no window, on every circuit of the catalogue: every car on its AI driver from
+// the grid to the finish. Slow-ish (a few seconds of wall time per race), so one race serves
+// several checks.
+#include "support/Catalogue.h"
 #include "support/EngineFixture.h"
 
 #include "commands/RaceSimulation.h"
 #include "platform/core/RunOptions.h"
 #include "platform/storage/ScopedMemoryStore.h"
 #include "race/RaceManager.h"
+#include "track/Track.h"
 
 #include <algorithm>
 #include <set>
@@ -15,9 +18,9 @@ namespace {
 
 class WholeRace : public testing::EngineTest {
 protected:
-    static SimulationResult Race(uint64_t seed, int32_t cars = 6) {
+    static SimulationResult Race(uint64_t seed, int32_t cars = 6, int32_t level = 0) {
         SimulationOptions options;
-        options.Level = 0;
+        options.Level = level;
         options.Seed = seed;
         options.Cars = cars;
         return RaceSimulation::Run(options);
@@ -25,8 +28,13 @@ protected:
     ScopedMemoryStore store;
 };
 
-TEST_F(WholeRace, SixCarsRaceTwoLapsToTheFinish) {
-    const SimulationResult result = Race(7);
+class WholeRaceOnEveryCircuit : public WholeRace, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(WholeRaceOnEveryCircuit, SixCarsRaceTwoLapsToTheFinish) {
+    const std::string scene = testing::CatalogueScenes()[static_cast<size_t>(GetParam())];
+    ASSERT_NE(SceneManager::LoadScene(scene), nullptr);
+    const float lapM = FindObjectsOfType<Track>().front()->Length();
+    const SimulationResult result = Race(7, 6, GetParam());
     ASSERT_EQ(result.Races.size(), 1u);
     const SimulatedRace& race = result.Races.front();
     ASSERT_TRUE(race.Error.empty()) << race.Error;
@@ -43,9 +51,9 @@ TEST_F(WholeRace, SixCarsRaceTwoLapsToTheFinish) {
         EXPECT_EQ(car.Laps, RaceManager::LapCount);
         EXPECT_GE(car.Time, lastTime) << "places follow the finishing times";
         lastTime = car.Time;
-        // Two laps of about 2.2 km: far quicker than walking pace, slower than a car's top speed.
-        EXPECT_GT(car.Time, 2 * 2249.0f / (300.0f / 3.6f));
-        EXPECT_LT(car.Time, 2 * 2249.0f / (40.0f / 3.6f));
+        // Two laps: far quicker than walking pace, slower than a car's top speed.
+        EXPECT_GT(car.Time, 2 * lapM / (300.0f / 3.6f));
+        EXPECT_LT(car.Time, 2 * lapM / (40.0f / 3.6f));
         EXPECT_LE(car.Respawns, 6) << "an AI that keeps crashing is not racing";
     }
     EXPECT_EQ(places, (std::set<int32_t>{1, 2, 3, 4, 5, 6}));
@@ -54,6 +62,10 @@ TEST_F(WholeRace, SixCarsRaceTwoLapsToTheFinish) {
     EXPECT_FALSE(RunOptions::Current().Autopilot);
     EXPECT_EQ(RunOptions::Current().CarCount, -1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, WholeRaceOnEveryCircuit,
+                         ::testing::Range(0, static_cast<int32_t>(testing::CatalogueScenes().size())),
+                         [](const auto& info) { return testing::SceneStem(testing::CatalogueScenes()[static_cast<size_t>(info.param)]); });
 
 TEST_F(WholeRace, TheSameSeedGivesTheSameRace) {
     const SimulatedRace a = Race(11, 3).Races.front();

@@ -1,8 +1,18 @@
-// podium-circuits: lays out the game's circuits and writes their level files. A circuit is a
-// closed road given by control points and widths (its meshes are rebuilt from them at load), a
-// track whose waypoint chain the "Generate Waypoints" authoring command makes from the road's
-// centre line, an alternative track that takes another line through one stretch, and scenery.
-//   podium-circuits [--out assets/levels]
+// podium-circuits: lays out the game's circuits and writes their level files and the level
+// catalogue. A circuit is a closed road given by control points with widths, banks and heights
+// (its meshes, the land round it included, are rebuilt from them at load), a track whose waypoint
+// chain the "Generate Waypoints" authoring command makes from the road's centre line, on some
+// circuits an alternative track that takes another line through one stretch, the start (gantry,
+// finish line, grid boxes), tyre walls on the outside of the slow corners, scenery, and the sky,
+// light and fog of its theme. The same command writes the same files.
+//   podium-circuits [--out assets/levels] [--views DIR]
+// --views also writes, for each circuit, a scene seen from above (NAME-top.json) and one from the
+// preview camera behind the grid (NAME-preview.json), without the race: the level list's preview
+// pictures are those rendered by the game,
+//   podium --screenshot assets/images/levels/NAME.png --scene views/NAME-preview.json --frames 5 --size 640x360
+// with the views folder under an assets folder the game reads (PODIUM_ASSETS_DIR).
+#include "CircuitDesigns.h"
+
 #include "platform/assets/MeshFilter.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -10,7 +20,11 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderSettings.h"
+#include "race/StartingGrid.h"
 #include "track/Track.h"
 #include "track/Waypoint.h"
 #include "track/authoring/AuthoringCommands.h"
@@ -21,6 +35,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,93 +43,80 @@
 namespace podium {
 namespace {
 
-struct ControlPoint {
-    float X, Z, Width;
-};
-
-// Clockwise seen from above. The main straight runs up x = 0 to a long fast right-hander, the
-// back straight comes down the east side through a left-right chicane into a hairpin, the
-// infield climbs back north, turns west and south through two slower bends, and the last
-// right-hander leads onto the main straight again. Wider on the straight and in the hairpin,
-// narrower through the chicane and the infield.
-const std::vector<ControlPoint> k_Circuit1{
-    {0, -180, 14},  {0, 0, 14},      {0, 150, 14},    {8, 260, 13},    {50, 330, 12},   {150, 362, 12},
-    {255, 342, 12}, {325, 275, 12},  {345, 180, 12},  {343, 120, 11},  {330, 95, 10},   {352, 65, 10},
-    {345, 30, 11},  {335, -80, 12},  {322, -140, 13}, {312, -172, 14}, {297, -184, 14}, {282, -174, 14},
-    {276, -145, 13}, {272, -60, 12}, {262, 40, 12},   {225, 88, 11},   {165, 92, 10},   {135, 55, 10},
-    {130, -60, 11}, {120, -200, 12}, {90, -270, 12},  {45, -295, 12},  {10, -265, 13},
-};
-
-// The finish line stands where the main straight crosses z = 0, with 180 m of straight behind it.
-const Vector3 k_FinishLine{0.0f, 0.0f, 0.0f};
-// The alternative line cuts 4 m inside through the long right-hander at the top of the circuit.
-constexpr float k_AlternativeFromZ = 285.0f;
-constexpr int k_AlternativeShifts = 2;   // "Offset Right" runs of 2 m each
+using circuits::Design;
+using circuits::Look;
 
 GameObject* AddChild(GameObject& parent, const std::string& name) {
     return parent.AdoptChild(std::make_unique<GameObject>(name));
 }
 
-std::unique_ptr<GameObject> MakeRoad() {
+// Height of the lap at a fraction of it, eased between the design's key heights.
+float HeightAt(const Design& d, float fraction) {
+    const auto& h = d.Heights;
+    if (h.empty()) return 0.0f;
+    if (fraction <= h.front().x) return h.front().y;
+    for (size_t i = 1; i < h.size(); ++i)
+        if (fraction <= h[i].x) {
+            const float t = (fraction - h[i - 1].x) / std::max(h[i].x - h[i - 1].x, 1e-6f);
+            const float eased = 0.5f - 0.5f * std::cos(t * math::k_Pi);
+            return h[i - 1].y + (h[i].y - h[i - 1].y) * eased;
+        }
+    return h.back().y;
+}
+
+// The road's edge works beyond half its width: kerb, run-off and barrier.
+float EdgeWorks(const RoadSection& road) { return road.KerbWidth + road.ShoulderWidth + road.BarrierThickness; }
+
+std::unique_ptr<GameObject> MakeRoad(const Design& d) {
     auto road = std::make_unique<GameObject>("Road");
     auto* section = road->AddComponent<RoadSection>();
-    for (const ControlPoint& p : k_Circuit1) {
-        section->ControlPoints.emplace_back(p.X, 0.0f, p.Z);
-        section->Widths.push_back(p.Width);
+    const circuits::Course& c = d.Road;
+    std::vector<float> along(c.Points.size(), 0.0f);
+    float total = 0.0f;
+    for (size_t i = 0; i < c.Points.size(); ++i) {
+        along[i] = total;
+        total += glm::length(c.Points[(i + 1) % c.Points.size()] - c.Points[i]);
     }
+    for (size_t i = 0; i < c.Points.size(); ++i) {
+        const float y = std::round(HeightAt(d, along[i] / total) * 100.0f) / 100.0f;
+        section->ControlPoints.emplace_back(std::round(c.Points[i].x * 100.0f) / 100.0f, y, std::round(c.Points[i].z * 100.0f) / 100.0f);
+    }
+    section->Widths = c.Widths;
+    section->Banks = c.Banks;
     section->Width = 12.0f;
+    section->ShoulderWidth = d.Style.ShoulderM;
     section->AddColliders = false;   // declared below, with friction fit for each part
-    section->GroundMargin = 120.0f;
+    section->GroundMargin = 160.0f;
+    const Look& s = d.Style;
+    section->Look.AsphaltColor = s.Asphalt;
+    section->Look.KerbColorA = s.KerbA;
+    section->Look.KerbColorB = s.KerbB;
+    section->Look.BarrierColor = s.Barrier;
+    section->Look.BarrierTopColor = s.BarrierTop;
+    section->Look.ShoulderColor = s.Shoulder;
+    section->Terrain = true;
+    RoadTerrainSettings& t = section->TerrainSettings;
+    t.RiseM = s.RiseM;
+    t.RiseDistanceM = s.RiseDistanceM;
+    t.HillM = s.HillM;
+    t.HillScaleM = s.HillScaleM;
+    t.LowColor = s.LandLow;
+    t.HighColor = s.LandHigh;
+    t.Seed = static_cast<int32_t>(d.Seed % 100000u);
+    t.BridgeFloorY = d.BridgeFloorM;
     const struct {
         const char* Name;
         float Friction;
-    } parts[] = {{RoadSection::k_SurfaceName, 1.0f}, {RoadSection::k_KerbsName, 0.9f},
+    } parts[] = {{RoadSection::k_SurfaceName, s.RoadFriction}, {RoadSection::k_KerbsName, 0.9f * s.RoadFriction},
                  // Low friction so that a car scrapes along a barrier instead of climbing it.
-                 {RoadSection::k_BarriersName, 0.2f}, {RoadSection::k_GroundName, 0.7f}};
+                 {RoadSection::k_BarriersName, 0.2f}, {RoadSection::k_GroundName, s.ShoulderFriction},
+                 {RoadSection::k_TerrainName, 0.7f}};
     for (const auto& part : parts) {
         GameObject* child = AddChild(*road, part.Name);
         child->AddComponent<MeshFilter>();
         child->AddComponent<MeshCollider>()->Friction = part.Friction;
     }
     return road;
-}
-
-std::unique_ptr<GameObject> MakeScenery(const std::vector<Vector3>& line) {
-    auto scenery = std::make_unique<GameObject>("Scenery");
-    // Two grandstands on the outside of the main straight, facing it.
-    for (float z : {-75.0f, 75.0f}) {
-        GameObject* stand = AddChild(*scenery, "Grandstand");
-        stand->GetTransform().LocalPosition = {-18.0f, 0.0f, z};
-        stand->GetTransform().LocalRotation = math::Euler(0, -90, 0);
-        stand->AddComponent<MeshFilter>();
-        stand->AddComponent<PropMesh>()->Kind = "Stand";
-    }
-    // Trees scattered over the ground, kept well clear of the road and its barriers.
-    Random::Seed(20240601);
-    Vector3 lo = line.front(), hi = line.front();
-    for (const Vector3& p : line) {
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
-    int placed = 0;
-    for (int attempt = 0; attempt < 4000 && placed < 160; ++attempt) {
-        const Vector3 at(Random::Range(lo.x - 100.0f, hi.x + 100.0f), 0.0f, Random::Range(lo.z - 100.0f, hi.z + 100.0f));
-        bool clear = true;
-        for (const Vector3& p : line)
-            if (math::SqrMagnitude(math::Horizontal(p - at)) < 24.0f * 24.0f) {
-                clear = false;
-                break;
-            }
-        if (!clear) continue;
-        GameObject* tree = AddChild(*scenery, "Tree");
-        tree->GetTransform().LocalPosition = at;
-        tree->GetTransform().LocalRotation = math::Euler(0, Random::Range(0.0f, 360.0f), 0);
-        tree->GetTransform().LocalScale = Vector3(Random::Range(0.8f, 1.4f));
-        tree->AddComponent<MeshFilter>();
-        tree->AddComponent<PropMesh>()->Kind = "Tree";
-        ++placed;
-    }
-    return scenery;
 }
 
 // The chain from the start node, once round.
@@ -134,18 +136,262 @@ bool Run(const std::string& label, GameObject& object) {
     return false;
 }
 
-// Renderers by type name, so the level says how each mesh is drawn.
-void AddRenderers(nlohmann::json& object) {
+// Scenery placed one prop at a time, kept clear of the road and of each other.
+class Scenery {
+public:
+    Scenery(const RoadSection& road, const Design& design)
+        : m_Root(std::make_unique<GameObject>("Scenery")), m_Terrain(road.MakeTerrain()), m_Design(design) {
+        const RoadCenterLine line = road.SampleCenterLine();
+        m_Line = line;
+        m_Rights = RoadMeshBuilder::RightVectors(line);
+        m_Edge = EdgeWorks(road);
+        m_Kerb = road.KerbWidth;
+        m_Shoulder = road.ShoulderWidth;
+    }
+
+    GameObject* Place(const std::string& kind, const Vector3& at, const Quaternion& rotation, float scale = 1.0f,
+                      float span = 0.0f, float radius = 0.0f) {
+        if (radius > 0.0f) {
+            for (const auto& [p, r] : m_Taken)
+                if (math::SqrMagnitude(math::Horizontal(p - at)) < (r + radius) * (r + radius)) return nullptr;
+            m_Taken.emplace_back(at, radius);
+        }
+        GameObject* prop = AddChild(*m_Root, kind);
+        prop->GetTransform().LocalPosition = at;
+        prop->GetTransform().LocalRotation = rotation;
+        if (scale != 1.0f) prop->GetTransform().LocalScale = Vector3(scale);
+        prop->AddComponent<MeshFilter>();
+        auto* mesh = prop->AddComponent<PropMesh>();
+        mesh->Kind = kind;
+        mesh->Span = span;
+        return prop;
+    }
+
+    // A point across the road from centre-line point i, `lateral` metres to the right, on the
+    // road's banked plane.
+    Vector3 Across(size_t i, float lateral) const {
+        const float bank = glm::radians(m_Line.Banks[i]);
+        Vector3 p = m_Line.Points[i] + m_Rights[i] * (lateral * std::cos(bank));
+        p.y -= std::sin(bank) * lateral;
+        return p;
+    }
+    Vector3 Tangent(size_t i) const {
+        const size_t n = m_Line.Points.size();
+        return math::Normalized(math::Horizontal(m_Line.Points[(i + 1) % n] - m_Line.Points[(i + n - 1) % n]));
+    }
+    float HalfWidth(size_t i) const { return m_Line.Widths[i] * 0.5f; }
+
+    void Start(const Track& track) {
+        const float width = m_Line.Widths[0];
+        // The gantry spans the road and its run-off at the line; the line is painted under it.
+        Place("Gantry", {0.0f, m_Line.Points[0].y, 0.0f}, math::Identity(), 1.0f,
+              std::round((width + 2.0f * m_Edge + 1.0f) * 10.0f) / 10.0f, 0.0f);
+        Place("FinishLine", {0.0f, m_Line.Points[0].y + 0.02f, 0.0f}, math::Identity(), 1.0f, width, 0.0f);
+        const RaceGrid grid = GridFor(track);
+        for (const GridSlot& slot : grid.Slots)
+            Place("GridBox", slot.Position - math::k_Up * (StartingGrid::k_LiftM - 0.02f), math::LookRotation(slot.Forward));
+        // Grandstands outside the main straight, facing it, behind and past the line.
+        const float standX = -(width * 0.5f + m_Edge + 7.0f);
+        for (int i = 0; i < m_Design.Style.Grandstands; ++i) {
+            const float z = i % 2 == 0 ? -70.0f - 45.0f * static_cast<float>(i / 2) : 75.0f + 45.0f * static_cast<float>(i / 2);
+            Place("Stand", {standX, m_Terrain.HeightAt(standX - 4.0f, z), z}, math::Euler(0, -90, 0), 1.0f, 0.0f, 18.0f);
+        }
+    }
+
+    // Tyre walls before the barrier on the outside of every slow corner.
+    void TyreWalls() {
+        const size_t n = m_Line.Points.size();
+        const int reach = 5;   // points each side over which the heading change is measured
+        std::vector<float> turn(n);
+        for (size_t i = 0; i < n; ++i) {
+            const Vector3 a = Tangent((i + n - reach) % n), b = Tangent((i + reach) % n);
+            turn[i] = std::atan2(a.x * b.z - a.z * b.x, glm::dot(a, b));   // negative turning right
+        }
+        const float spacing = m_Line.Length / static_cast<float>(n);
+        for (size_t i = 0; i < n; i += 2) {
+            const float radius = spacing * 2.0f * reach / std::max(std::abs(turn[i]), 1e-4f);
+            if (radius > 48.0f) continue;
+            const float outside = turn[i] < 0.0f ? -1.0f : 1.0f;   // the outside of a right-hander is on the left
+            const float lateral = outside * (HalfWidth(i) + m_Kerb + m_Shoulder - 0.45f);
+            const Vector3 at = Across(i, lateral);
+            const Vector3 t = Tangent(i);
+            GameObject* stack = Place("TyreStack", at, math::LookRotation(-math::RightOf(t)));
+            auto* box = stack->AddComponent<BoxCollider>();
+            box->Size = {3.1f, 0.9f, 0.8f};
+            box->Center = {0.0f, 0.45f, 0.0f};
+            box->Friction = 0.3f;
+        }
+    }
+
+    // Street lights in pairs across the road, every `spacing` metres.
+    void Lamps(float spacing) {
+        if (spacing <= 0.0f) return;
+        const size_t n = m_Line.Points.size();
+        const size_t step = std::max<size_t>(1, static_cast<size_t>(std::lround(spacing / (m_Line.Length / static_cast<float>(n)))));
+        for (size_t i = step / 2; i < n; i += step)
+            for (const float side : {-1.0f, 1.0f}) {
+            const float lateral = side * (HalfWidth(i) + m_Edge + 0.6f);
+            Place("LampPost", Across(i, lateral), math::LookRotation(-side * Tangent(i)));
+            // The light it throws on the road, where the road lies level enough to take a flat pool.
+            if (std::abs(m_Line.Banks[i]) < 1.0f)
+                Place("LightPool", Across(i, lateral - side * 4.5f) + math::k_Up * 0.03f, math::LookRotation(Tangent(i)), 1.0f, 8.0f);
+            }
+    }
+
+    void Bridges(const std::vector<Vector2>& spans) {
+        const size_t n = m_Line.Points.size();
+        for (const Vector2& span : spans) {
+            const size_t from = static_cast<size_t>(span.x * n), to = static_cast<size_t>(span.y * n);
+            const size_t step = std::max<size_t>(1, static_cast<size_t>(40.0f / (m_Line.Length / static_cast<float>(n))));
+            for (size_t i = from + step / 2; i < to; i += step)
+                Place("BridgePier", m_Line.Points[i] - math::k_Up * 0.1f, math::LookRotation(Tangent(i)), 1.0f,
+                      std::round((m_Line.Widths[i] + 2.0f * m_Edge) * 10.0f) / 10.0f);
+        }
+    }
+
+    void Water(float level) {
+        if (level < -1.0e8f) return;
+        Vector3 lo = m_Line.Points.front(), hi = lo;
+        for (const Vector3& p : m_Line.Points) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        const Vector3 mid = (lo + hi) * 0.5f;
+        const float span = std::ceil(std::max(hi.x - lo.x, hi.z - lo.z) / 100.0f) * 100.0f + 800.0f;
+        Place("Water", {std::round(mid.x), level, std::round(mid.z)}, math::Identity(), 1.0f, span);
+    }
+
+    void Scatter(const circuits::Scatter& scatter) {
+        Vector3 lo = m_Line.Points.front(), hi = lo;
+        for (const Vector3& p : m_Line.Points) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        int placed = 0;
+        for (int attempt = 0; attempt < scatter.Count * 40 && placed < scatter.Count; ++attempt) {
+            const float x = Random::Range(lo.x - scatter.FarM, hi.x + scatter.FarM);
+            const float z = Random::Range(lo.z - scatter.FarM, hi.z + scatter.FarM);
+            const std::string& kind = scatter.Kinds[static_cast<size_t>(Random::Range(0, static_cast<int>(scatter.Kinds.size())))];
+            const float yaw = std::round(Random::Range(0.0f, 360.0f));
+            const float scale = std::round(Random::Range(scatter.ScaleMin, scatter.ScaleMax) * 100.0f) / 100.0f;
+            const float span = scatter.SpanMax > 0.0f ? std::round(Random::Range(scatter.SpanMin, scatter.SpanMax) / 4.0f) * 4.0f : 0.0f;
+            const float edge = m_Terrain.DistanceFromEdge(x, z);
+            if (edge < scatter.NearM || edge > scatter.FarM) continue;
+            const float y = m_Terrain.HeightAt(x, z);
+            if (y < m_Design.Style.SeaLevelM + 0.4f) continue;
+            const float radius = FootprintM(kind) * scale;
+            // Broad props stand far enough back that their corners clear the barrier too.
+            if (edge < radius + 1.0f) continue;
+            if (Place(kind, {std::round(x * 10.0f) / 10.0f, y - 0.1f, std::round(z * 10.0f) / 10.0f}, math::Euler(0, yaw, 0),
+                      scale, span, radius))
+                ++placed;
+        }
+    }
+
+    std::unique_ptr<GameObject> Release() { return std::move(m_Root); }
+
+private:
+    struct RaceGrid {
+        std::vector<GridSlot> Slots;
+    };
+    // The grid the race lays out on this track for six cars: a track is built on a copy of the
+    // chain's start, laid out, and dropped again.
+    static RaceGrid GridFor(const Track& track) {
+        Scene& scratch = SceneManager::CreateScene("Grid");
+        GameObject* object = scratch.CreateObject("Grid Nodes");
+        std::vector<Waypoint*> ring = Ring(track);
+        std::vector<Waypoint*> copies;
+        for (Waypoint* node : ring) {
+            GameObject* copy = scratch.CreateObject("Node", object);
+            copy->GetTransform().SetPosition(node->GetTransform().Position());
+            copies.push_back(copy->AddComponent<Waypoint>());
+            copies.back()->Width = node->Width;
+        }
+        for (size_t i = 0; i < copies.size(); ++i) copies[i]->Next = copies[(i + 1) % copies.size()];
+        auto owner = std::make_unique<GameObject>("Grid Ring");
+        auto* built = owner->AddComponent<Track>();
+        built->StartWaypoint = copies.front();
+        Track* live = scratch.Adopt(std::move(owner))->GetComponent<Track>();
+        RaceGrid grid{StartingGrid::Layout(*live, 6, 8.0f)};
+        SceneManager::UnloadScene(scratch);
+        return grid;
+    }
+    static float FootprintM(const std::string& kind) {
+        if (kind == "Building") return 12.0f;
+        if (kind == "House" || kind == "SeaHouse" || kind == "Chalet") return 7.5f;
+        if (kind == "Mesa") return 10.0f;
+        if (kind == "SandRock") return 3.5f;
+        if (kind.find("Tree") != std::string::npos || kind == "SnowPine") return 2.6f;
+        return 2.0f;
+    }
+
+    std::unique_ptr<GameObject> m_Root;
+    RoadTerrain m_Terrain;
+    const Design& m_Design;
+    RoadCenterLine m_Line;
+    std::vector<Vector3> m_Rights;
+    float m_Edge = 0.0f, m_Kerb = 0.0f, m_Shoulder = 0.0f;
+    std::vector<std::pair<Vector3, float>> m_Taken;
+};
+
+std::unique_ptr<GameObject> MakeEnvironment(const Look& s) {
+    auto env = std::make_unique<GameObject>("Environment");
+    auto* r = env->AddComponent<RenderSettings>();
+    r->AmbientSky = s.AmbientSky;
+    r->AmbientGround = s.AmbientGround;
+    r->AmbientIntensity = s.AmbientIntensity;
+    r->Fog = FogMode::Linear;
+    r->FogColor = s.FogColor;
+    r->FogStart = s.FogStartM;
+    r->FogEnd = s.FogEndM;
+    r->SkyTop = s.SkyTop;
+    r->SkyHorizon = s.SkyHorizon;
+    r->SkyGround = s.SkyGround;
+    r->SunSize = s.SunSize;
+    // The level's own sun, found before the race's default one.
+    GameObject* sun = AddChild(*env, "Sun");
+    sun->GetTransform().LocalRotation = math::Euler(s.SunEuler);
+    auto* light = sun->AddComponent<Light>();
+    light->LightColor = s.SunColor;
+    light->Intensity = s.SunIntensity;
+    light->ShadowStrength = s.ShadowStrength;
+    return env;
+}
+
+// Renderers by type name, so the level says how each mesh is drawn. Props that glow get a second
+// material for their glowing faces.
+void AddRenderers(nlohmann::json& object, const Look& look) {
     bool hasMesh = false;
-    for (const auto& c : object.value("components", nlohmann::json::array())) hasMesh |= c.value("type", "") == "MeshFilter";
+    std::string kind;
+    float span = 0.0f;
+    for (const auto& c : object.value("components", nlohmann::json::array())) {
+        hasMesh |= c.value("type", "") == "MeshFilter";
+        if (c.value("type", "") == "PropMesh") {
+            kind = c.value("Kind", "");
+            span = c.value("Span", 0.0f);
+        }
+    }
     if (hasMesh) {
-        const bool ground = object.value("name", "") == RoadSection::k_GroundName;
-        object["components"].push_back({{"type", "MeshRenderer"},
-                                         {"Materials", {{{"VertexColors", true}, {"Smoothness", ground ? 0.0 : 0.2}}}},
-                                         {"CastShadows", !ground}});
+        const std::string name = object.value("name", "");
+        const bool land = name == RoadSection::k_GroundName || name == RoadSection::k_TerrainName;
+        const bool water = kind == "Water";
+        const bool paint = kind == "GridBox" || kind == "FinishLine" || kind == "LightPool";
+        nlohmann::json materials = nlohmann::json::array();
+        if (kind == "LightPool") materials.push_back({{"VertexColors", true}, {"Transparent", true}, {"Unlit", true}});
+        else materials.push_back({{"VertexColors", true}, {"Smoothness", land || paint ? 0.0 : water ? 0.8 : 0.2}});
+        if (!kind.empty()) {
+            const auto mesh = PropMesh::MeshFor(kind, span);
+            if (mesh && mesh->SubMeshes.size() > 1) {
+                const Color glow = kind == "Gantry" ? Color{0.95f, 0.12f, 0.08f, 1.0f} : look.LampGlow;
+                materials.push_back({{"VertexColors", true},
+                                     {"Emission", {glow.r, glow.g, glow.b, 1.0}},
+                                     {"EmissionIntensity", kind == "Gantry" ? 1.2f : look.LampGlowIntensity}});
+            }
+        }
+        object["components"].push_back({{"type", "MeshRenderer"}, {"Materials", materials}, {"CastShadows", !land && !paint && !water}});
     }
     if (object.contains("children"))
-        for (auto& child : object["children"]) AddRenderers(child);
+        for (auto& child : object["children"]) AddRenderers(child, look);
 }
 
 // JSON with one value per line, but arrays of plain numbers (positions, rotations) kept on one
@@ -175,10 +421,34 @@ void WriteCompact(const nlohmann::json& value, std::string& out, int depth) {
     }
 }
 
-bool WriteCircuit1(const std::string& path) {
-    Scene& scene = SceneManager::CreateScene("Circuit 1");
-    GameObject* road = scene.Adopt(MakeRoad());
+bool WriteJson(const std::string& path, const nlohmann::json& doc) {
+    CreateDirectories(path.substr(0, path.find_last_of('/')));
+    std::string text;
+    WriteCompact(doc, text, 0);
+    if (!WriteFileAtomic(path, text + "\n")) {
+        std::fprintf(stderr, "podium-circuits: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+nlohmann::json CameraObject(const std::string& name, const Vector3& at, const Vector3& euler, bool orthographic, float size) {
+    nlohmann::json camera = {{"type", "Camera"}, {"FieldOfView", 55}, {"FarClip", 2500}, {"NearClip", 0.5}};
+    if (orthographic) {
+        camera["Orthographic"] = true;
+        camera["OrthographicSize"] = size;
+        camera["Fog"] = false;
+    }
+    return {{"name", name}, {"position", {at.x, at.y, at.z}}, {"rotation", {euler.x, euler.y, euler.z}}, {"components", {camera}}};
+}
+
+bool WriteCircuit(const Design& d, const std::string& folder, const std::string& views) {
+    Scene& scene = SceneManager::CreateScene(d.Title);
+    GameObject* environment = scene.Adopt(MakeEnvironment(d.Style));
+    GameObject* road = scene.Adopt(MakeRoad(d));
     auto* section = road->GetComponent<RoadSection>();
+    const float lineLength = section->SampleCenterLine().Length;
+    for (const Vector2& span : d.Bridges) section->TerrainSettings.Bridges.emplace_back(std::round(span.x * lineLength), std::round(span.y * lineLength));
 
     auto trackObject = std::make_unique<GameObject>("Track");
     Track* track = trackObject->AddComponent<Track>();
@@ -197,57 +467,105 @@ bool WriteCircuit1(const std::string& path) {
         for (size_t i = 1; i < line.size(); ++i)
             if (math::SqrMagnitude(line[i] - at) < math::SqrMagnitude(line[nearest] - at)) nearest = i;
         node->Width = std::round(widths[nearest] * 10.0f) / 10.0f;
-        if (const float d = math::SqrMagnitude(at - k_FinishLine); d < nearestStart) {
-            nearestStart = d;
+        if (const float dd = math::SqrMagnitude(at - line.front()); dd < nearestStart) {
+            nearestStart = dd;
             start = node;
         }
     }
     track->StartWaypoint = start;
-
-    // The alternative track: the same nodes, but shifted inside over the top right-hander.
-    GameObject* altObject = scene.CreateObject("Alternative Track");
-    Track* alternative = altObject->AddComponent<Track>();
     const std::vector<Waypoint*> ring = Ring(*track);
-    std::vector<Waypoint*> copies;
-    for (size_t i = 0; i < ring.size(); ++i) {
-        GameObject* copy = scene.CreateObject("Waypoint " + std::to_string(i), altObject);
-        copy->GetTransform().SetPositionAndRotation(ring[i]->GetTransform().Position(), ring[i]->GetTransform().Rotation());
-        copies.push_back(copy->AddComponent<Waypoint>());
-        copies.back()->Width = ring[i]->Width;
+
+    // The alternative track: the same nodes, moved sideways over one stretch.
+    std::vector<const GameObject*> roots{environment, road, trackLive};
+    if (d.AlternativeShifts != 0) {
+        GameObject* altObject = scene.CreateObject("Alternative Track");
+        Track* alternative = altObject->AddComponent<Track>();
+        std::vector<Waypoint*> copies;
+        for (size_t i = 0; i < ring.size(); ++i) {
+            GameObject* copy = scene.CreateObject("Waypoint " + std::to_string(i), altObject);
+            copy->GetTransform().SetPositionAndRotation(ring[i]->GetTransform().Position(), ring[i]->GetTransform().Rotation());
+            copies.push_back(copy->AddComponent<Waypoint>());
+            copies.back()->Width = ring[i]->Width;
+        }
+        for (size_t i = 0; i < copies.size(); ++i) copies[i]->Next = copies[(i + 1) % copies.size()];
+        alternative->StartWaypoint = copies.front();
+        const char* command = d.AlternativeShifts > 0 ? "Offset Right" : "Offset Left";
+        for (size_t i = 0; i < copies.size(); ++i) {
+            const float fraction = static_cast<float>(i) / static_cast<float>(copies.size());
+            if (fraction < d.AlternativeFrom || fraction > d.AlternativeTo) continue;
+            for (int k = 0; k < std::abs(d.AlternativeShifts); ++k)
+                if (!Run(command, *copies[i]->GetGameObject())) return false;
+        }
+        roots.push_back(altObject);
     }
-    for (size_t i = 0; i < copies.size(); ++i) copies[i]->Next = copies[(i + 1) % copies.size()];
-    alternative->StartWaypoint = copies.front();
-    for (Waypoint* node : copies)
-        if (node->GetTransform().Position().z > k_AlternativeFromZ)
-            for (int k = 0; k < k_AlternativeShifts; ++k)
-                if (!Run("Offset Right", *node->GetGameObject())) return false;
 
-    GameObject* scenery = scene.Adopt(MakeScenery(line));
+    Random::Seed(d.Seed);
+    Scenery scenery(*section, d);
+    scenery.Start(*track);
+    scenery.TyreWalls();
+    scenery.Lamps(d.Style.LampSpacingM);
+    scenery.Bridges(d.Bridges);
+    scenery.Water(d.Style.SeaLevelM);
+    for (const circuits::Scatter& scatter : d.Style.Scenery) scenery.Scatter(scatter);
+    GameObject* sceneryLive = scene.Adopt(scenery.Release());
+    roots.push_back(sceneryLive);
 
-    std::vector<const GameObject*> roots{road, trackLive, altObject, scenery};
     nlohmann::json doc = nlohmann::json::parse(SceneFile::Write(roots));
-    for (auto& object : doc["objects"]) AddRenderers(object);
-    // The race itself (its manager, camera rig, sun and message label) is shared by every circuit.
-    doc["objects"].push_back({{"prefab", "prefabs/Race.json"}, {"name", "Race"}});
-    CreateDirectories(path.substr(0, path.find_last_of('/')));
-    std::string text;
-    WriteCompact(doc, text, 0);
-    if (!WriteFileAtomic(path, text + "\n")) {
-        std::fprintf(stderr, "podium-circuits: cannot write %s\n", path.c_str());
-        return false;
+    for (auto& object : doc["objects"]) AddRenderers(object, d.Style);
+    nlohmann::json level = doc;
+    // The race itself (its manager, camera rig, default sun and message label) is shared by every circuit.
+    level["objects"].push_back({{"prefab", "prefabs/Race.json"}, {"name", "Race"}});
+    if (!WriteJson(folder + "/" + d.File, level)) return false;
+
+    if (!views.empty()) {
+        Vector3 lo = line.front(), hi = lo;
+        for (const Vector3& p : line) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        const std::string stem = d.File.substr(0, d.File.find('.'));
+        nlohmann::json top = doc;
+        const Vector3 mid = (lo + hi) * 0.5f;
+        const float size = std::max((hi.z - lo.z) * 0.5f, (hi.x - lo.x) * 0.5f * 9.0f / 16.0f) * 1.1f + 40.0f;
+        top["objects"].push_back(CameraObject("Top Camera", {mid.x, hi.y + 400.0f, mid.z}, {90, 0, 0}, true, size));
+        nlohmann::json preview = doc;
+        preview["objects"].push_back(CameraObject("Preview Camera", {-2.5f, line.front().y + 4.5f, -58.0f}, {5, 4, 0}, false, 0));
+        if (!WriteJson(views + "/" + stem + "-top.json", top) || !WriteJson(views + "/" + stem + "-preview.json", preview)) return false;
     }
-    std::printf("%s: %.0f m of road, %zu waypoints\n", path.c_str(), section->SampleCenterLine().Length, ring.size());
+
+    std::printf("%s: %s, %.0f m of road, %zu waypoints, climbs %.0f m\n", d.File.c_str(), d.Title.c_str(), lineLength, ring.size(),
+                [&] {
+                    float lo = line.front().y, hi = lo;
+                    for (const Vector3& p : line) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+                    return hi - lo;
+                }());
     SceneManager::UnloadScene(scene);
     return true;
+}
+
+bool WriteCatalogue(const std::vector<Design>& designs, const std::string& folder) {
+    std::string text = "{\"Levels\": [\n";
+    for (size_t i = 0; i < designs.size(); ++i) {
+        const std::string stem = designs[i].File.substr(0, designs[i].File.find('.'));
+        text += "\t{\"SceneAssetPath\": \"levels/" + designs[i].File + "\", \"PreviewImageReference\": \"images/levels/" + stem +
+                ".png\"}" + (i + 1 < designs.size() ? ",\n" : "\n");
+    }
+    text += "]}\n";
+    return WriteFileAtomic(folder + "/LevelManager.json", text);
 }
 
 } // namespace
 } // namespace podium
 
 int main(int argc, char** argv) {
-    CLI::App app{"Lays out the game's circuits and writes their level files"};
+    CLI::App app{"Lays out the game's circuits and writes their level files and the level catalogue"};
     std::string out = podium::Paths::AssetsDir() + "/levels";
+    std::string views;
     app.add_option("--out", out, "folder for the level files")->capture_default_str();
+    app.add_option("--views", views, "folder for scenes that look at each circuit from above and from its preview camera");
     CLI11_PARSE(app, argc, argv);
-    return podium::WriteCircuit1(out + "/circuit1.json") ? 0 : 1;
+    const std::vector<podium::circuits::Design> designs = podium::circuits::AllDesigns();
+    for (const auto& design : designs)
+        if (!podium::WriteCircuit(design, out, views)) return 1;
+    return podium::WriteCatalogue(designs, out) ? 0 : 1;
 }

@@ -9,8 +9,12 @@ class RoadControlPoint : public Component {
     PODIUM_COMPONENT(RoadControlPoint)
 public:
     float Width = 0.0f;
+    float Bank = 0.0f;   // degrees, down to the right
 
-    template <class V> void VisitFields(V& v) { v("Width", Width); }
+    template <class V> void VisitFields(V& v) {
+        v("Width", Width);
+        v("Bank", Bank);
+    }
 };
 
 } // namespace podium

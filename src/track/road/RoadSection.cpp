@@ -14,19 +14,22 @@ PODIUM_REGISTER_COMPONENT(RoadSection)
 void RoadSection::OnCreate() {
     if (!BuildMeshes) return;
     std::vector<Vector3> points;
-    std::vector<float> widths;
-    GetControlPoints(points, widths);
+    std::vector<float> widths, banks;
+    GetControlPoints(points, widths, banks);
     // A road added in code gets its points after creation and is built then.
     if (points.empty()) return;
     if (!Build()) Log::Warning("road '" + GetGameObject()->Name + "' has too few control points to build");
 }
 
-void RoadSection::GetControlPoints(std::vector<Vector3>& points, std::vector<float>& widths) const {
+void RoadSection::GetControlPoints(std::vector<Vector3>& points, std::vector<float>& widths,
+                                   std::vector<float>& banks) const {
     points.clear();
     widths.clear();
+    banks.clear();
     if (!ControlPoints.empty()) {
         points = ControlPoints;
         widths = Widths;
+        banks = Banks;
         return;
     }
     const Transform& self = GetTransform();
@@ -35,14 +38,15 @@ void RoadSection::GetControlPoints(std::vector<Vector3>& points, std::vector<flo
         if (!point || !child->ActiveSelf()) continue;
         points.push_back(self.InverseTransformPoint(child->GetTransform().Position()));
         widths.push_back(point->Width);
+        banks.push_back(point->Bank);
     }
 }
 
 RoadCenterLine RoadSection::SampleCenterLine() const {
     std::vector<Vector3> points;
-    std::vector<float> widths;
-    GetControlPoints(points, widths);
-    return RoadSpline::Sample(points, widths, Width, Closed, PointSpacing);
+    std::vector<float> widths, banks;
+    GetControlPoints(points, widths, banks);
+    return RoadSpline::Sample(points, widths, Width, Closed, PointSpacing, banks);
 }
 
 std::vector<Vector3> RoadSection::CenterLinePoints() const {
@@ -54,10 +58,8 @@ std::vector<Vector3> RoadSection::CenterLinePoints() const {
 
 std::vector<float> RoadSection::CenterLineWidths() const { return SampleCenterLine().Widths; }
 
-bool RoadSection::Build() {
-    const RoadCenterLine line = SampleCenterLine();
-    if (line.Points.size() < 2) return false;
-    RoadMeshSettings settings;
+RoadMeshSettings RoadSection::Settings() const {
+    RoadMeshSettings settings = Look;
     settings.KerbWidthM = KerbWidth;
     settings.KerbHeightM = KerbHeight;
     settings.KerbStripeLengthM = KerbStripeLength;
@@ -66,11 +68,31 @@ bool RoadSection::Build() {
     settings.BarrierThicknessM = BarrierThickness;
     settings.GroundMarginM = GroundMargin;
     settings.GroundDropM = GroundDrop;
-    RoadMeshes meshes = RoadMeshBuilder::Build(line, settings);
+    settings.BarrierDepthM = BarrierDepth;
+    settings.Terrain = Terrain;
+    settings.TerrainSettings = TerrainSettings;
+    return settings;
+}
+
+RoadTerrain RoadSection::MakeTerrain() const {
+    const RoadMeshSettings s = Settings();
+    RoadCenterLine line = SampleCenterLine();
+    const Transform& self = GetTransform();
+    for (Vector3& p : line.Points) p = self.TransformPoint(p);
+    RoadTerrainSettings terrain = s.TerrainSettings;
+    if (!Terrain) terrain = {};
+    return RoadTerrain(line, s.KerbWidthM + s.ShoulderWidthM + s.BarrierThicknessM + 1.0f, s.GroundDropM, terrain);
+}
+
+bool RoadSection::Build() {
+    const RoadCenterLine line = SampleCenterLine();
+    if (line.Points.size() < 2) return false;
+    RoadMeshes meshes = RoadMeshBuilder::Build(line, Settings());
     SetChildMesh(k_SurfaceName, std::move(meshes.Surface));
     SetChildMesh(k_KerbsName, std::move(meshes.Kerbs));
     SetChildMesh(k_BarriersName, std::move(meshes.Barriers));
     if (BuildGround) SetChildMesh(k_GroundName, std::move(meshes.Ground));
+    if (BuildGround && Terrain) SetChildMesh(k_TerrainName, std::move(meshes.Terrain));
     return true;
 }
 

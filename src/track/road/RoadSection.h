@@ -24,9 +24,11 @@ public:
     static constexpr const char* k_KerbsName = "Kerbs";
     static constexpr const char* k_BarriersName = "Barriers";
     static constexpr const char* k_GroundName = "Ground";
+    static constexpr const char* k_TerrainName = "Terrain";
 
     std::vector<Vector3> ControlPoints;   // in this object's space; empty: use child control points
     std::vector<float> Widths;            // per control point; missing or 0 takes Width
+    std::vector<float> Banks;             // per control point, degrees down to the right; missing: level
     float Width = 12.0f;
     bool Closed = true;
     float PointSpacing = 2.0f;            // metres between centre-line points
@@ -36,8 +38,12 @@ public:
     float ShoulderWidth = 3.0f;
     float BarrierHeight = 1.6f;
     float BarrierThickness = 0.6f;
+    float BarrierDepth = 2.5f;
     float GroundMargin = 80.0f;
     float GroundDrop = 0.3f;
+    RoadMeshSettings Look;                // colours; its sizes are the fields above
+    bool Terrain = false;                 // land that follows the road (on a "Terrain" child) instead of a flat plane
+    RoadTerrainSettings TerrainSettings;
     bool BuildMeshes = true;              // off for a road that only provides a line
     bool BuildGround = true;              // one road of a level lays the ground plane
     bool AddColliders = true;             // mesh colliders on mesh children that declare none
@@ -56,6 +62,17 @@ public:
         v("BarrierThickness", BarrierThickness);
         v("GroundMargin", GroundMargin);
         v("GroundDrop", GroundDrop);
+        v("BarrierDepth", BarrierDepth);
+        v("Banks", Banks);
+        v("AsphaltColor", Look.AsphaltColor);
+        v("KerbColorA", Look.KerbColorA);
+        v("KerbColorB", Look.KerbColorB);
+        v("BarrierColor", Look.BarrierColor);
+        v("BarrierTopColor", Look.BarrierTopColor);
+        v("ShoulderColor", Look.ShoulderColor);
+        v("GroundColor", Look.GroundColor);
+        v("Terrain", Terrain);
+        v("TerrainSettings", TerrainSettings);
         v("BuildMeshes", BuildMeshes);
         v("BuildGround", BuildGround);
         v("AddColliders", AddColliders);
@@ -63,8 +80,9 @@ public:
 
     void OnCreate() override;
 
-    // The control points in this object's space with their widths (0 where the default applies).
-    void GetControlPoints(std::vector<Vector3>& points, std::vector<float>& widths) const;
+    // The control points in this object's space with their widths (0 where the default applies)
+    // and banks.
+    void GetControlPoints(std::vector<Vector3>& points, std::vector<float>& widths, std::vector<float>& banks) const;
     // The centre line in this object's space.
     RoadCenterLine SampleCenterLine() const;
     // The centre line in world space: evenly spaced points, the first not repeated at the end of
@@ -72,12 +90,16 @@ public:
     std::vector<Vector3> CenterLinePoints() const;
     // The road width at each centre-line point.
     std::vector<float> CenterLineWidths() const;
+    // The land round the road as built (also when the road lays a flat plane: then it is that
+    // plane's height only near the road), for standing scenery on it.
+    RoadTerrain MakeTerrain() const;
 
     // (Re)builds the meshes on the child objects named above, creating the children the first
     // time and reusing them after that. Returns false when the line has too few points.
     bool Build();
 
 private:
+    RoadMeshSettings Settings() const;
     GameObject& MeshChild(const char* name);
     void SetChildMesh(const char* name, std::shared_ptr<MeshData> mesh);
 };

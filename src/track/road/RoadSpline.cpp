@@ -15,6 +15,7 @@ float SmoothStep(float t) { return t * t * (3.0f - 2.0f * t); }
 struct DenseSample {
     Vector3 Position;
     float Width;
+    float Bank;
     float Distance;
 };
 
@@ -36,7 +37,7 @@ Vector3 RoadSpline::CatmullRom(const Vector3& p0, const Vector3& p1, const Vecto
 }
 
 RoadCenterLine RoadSpline::Sample(const std::vector<Vector3>& controlPoints, const std::vector<float>& widths,
-                                  float defaultWidth, bool closed, float spacing) {
+                                  float defaultWidth, bool closed, float spacing, const std::vector<float>& banks) {
     RoadCenterLine line;
     line.Closed = closed;
     const int n = static_cast<int>(controlPoints.size());
@@ -54,6 +55,10 @@ RoadCenterLine RoadSpline::Sample(const std::vector<Vector3>& controlPoints, con
         const float w = k < static_cast<int>(widths.size()) ? widths[k] : 0.0f;
         return w > 0.0f ? w : defaultWidth;
     };
+    auto bank = [&](int i) -> float {
+        const int k = closed ? ((i % n) + n) % n : std::clamp(i, 0, n - 1);
+        return k < static_cast<int>(banks.size()) ? banks[k] : 0.0f;
+    };
 
     // A dense polyline first (a quarter of the spacing or finer), then even steps along it.
     std::vector<DenseSample> dense;
@@ -62,18 +67,19 @@ RoadCenterLine RoadSpline::Sample(const std::vector<Vector3>& controlPoints, con
     for (int s = 0; s < spans; ++s) {
         const Vector3 p0 = point(s - 1), p1 = point(s), p2 = point(s + 1), p3 = point(s + 2);
         const float w1 = width(s), w2 = width(s + 1);
+        const float b1 = bank(s), b2 = bank(s + 1);
         const int steps = std::max(8, static_cast<int>(std::ceil(glm::length(p2 - p1) * 4.0f / spacing)));
         for (int k = 0; k < steps; ++k) {
             const float t = static_cast<float>(k) / static_cast<float>(steps);
             const Vector3 p = CatmullRom(p0, p1, p2, p3, t);
             if (!dense.empty()) distance += glm::length(p - dense.back().Position);
-            dense.push_back({p, w1 + (w2 - w1) * SmoothStep(t), distance});
+            dense.push_back({p, w1 + (w2 - w1) * SmoothStep(t), b1 + (b2 - b1) * SmoothStep(t), distance});
         }
     }
     // The end of the last span: the first point again when closed, the last control point if open.
     const Vector3 end = closed ? dense.front().Position : controlPoints[n - 1];
     distance += glm::length(end - dense.back().Position);
-    dense.push_back({end, closed ? dense.front().Width : width(n - 1), distance});
+    dense.push_back({end, closed ? dense.front().Width : width(n - 1), closed ? dense.front().Bank : bank(n - 1), distance});
     line.Length = distance;
     if (distance <= 1e-4f) return RoadCenterLine{};
 
@@ -82,6 +88,7 @@ RoadCenterLine RoadSpline::Sample(const std::vector<Vector3>& controlPoints, con
     const int count = closed ? steps : steps + 1;
     line.Points.reserve(count);
     line.Widths.reserve(count);
+    line.Banks.reserve(count);
     size_t j = 0;
     for (int k = 0; k < count; ++k) {
         const float s = k == steps ? distance : step * static_cast<float>(k);
@@ -92,6 +99,7 @@ RoadCenterLine RoadSpline::Sample(const std::vector<Vector3>& controlPoints, con
         const float t = span > 0.0f ? std::clamp((s - a.Distance) / span, 0.0f, 1.0f) : 0.0f;
         line.Points.push_back(a.Position + (b.Position - a.Position) * t);
         line.Widths.push_back(a.Width + (b.Width - a.Width) * t);
+        line.Banks.push_back(a.Bank + (b.Bank - a.Bank) * t);
     }
     return line;
 }
