@@ -271,11 +271,11 @@ TEST_F(GameManagerTest, FreeRideStartShowsTheOverlayAndLoadsTheChosenLevel) {
 }
 
 TEST_F(GameManagerTest, CareerStartLoadsTheCareerIndexModuloTheLevelCount) {
-    GameManager::SetCurrentCareerLevelIdx(7);
+    GameManager::SetCurrentCareerLevelIdx(8);
     GameManager& manager = MakeManager(MakeScene("Garage"));
     manager.StartCareerRace();
     EXPECT_EQ(GameManager::Mode(), GameMode::Career);
-    EXPECT_EQ(GameManager::LevelIdx(), 7);
+    EXPECT_EQ(GameManager::LevelIdx(), 8);
     ASSERT_TRUE(FramesUntil([] { return SceneManager::IsSceneLoaded("levels/level2.json"); }));
 }
 

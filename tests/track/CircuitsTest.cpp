@@ -148,22 +148,26 @@ TEST_P(Circuit, AlternativeTracksShareTheRingButOverOneStretchOnTheRoad) {
 }
 
 TEST_P(Circuit, RoadIsSolidAndWalledInAllRoundTheLap) {
-    const Track& track = *tracks[0];
     PhysicsWorld& physics = PhysicsWorld::Get();
     physics.Flush();
+    const RoadCenterLine sampled = road->SampleCenterLine();
+    const std::vector<Vector3> rights = RoadMeshBuilder::RightVectors(sampled);
     const std::set<std::string> walls{RoadSection::k_BarriersName, "TyreStack"};
-    for (int32_t i = 0; i < track.WaypointCount(); i += 5) {
+    for (size_t i = 0; i < line.size(); i += 10) {
         SCOPED_TRACE(i);
-        const TrackSegment segment = track.GetSegment(i);
         RaycastHit hit;
-        ASSERT_TRUE(physics.Raycast(segment.Start + math::k_Up * 5.0f, -math::k_Up, hit));
+        ASSERT_TRUE(physics.Raycast(line[i] + math::k_Up * 5.0f, -math::k_Up, hit));
         EXPECT_EQ(hit.Object()->Name, RoadSection::k_SurfaceName);
+        // Across the road as it leans, a car's height above it.
+        const float bank = glm::radians(sampled.Banks[i]);
+        const Vector3 across = rights[i] * std::cos(bank) - math::k_Up * std::sin(bank);
+        const Vector3 up = math::k_Up * std::cos(bank) + rights[i] * std::sin(bank);
         for (float side : {-1.0f, 1.0f}) {
-            ASSERT_TRUE(physics.Raycast(segment.Start + math::k_Up * 0.8f, math::Normalized(segment.Right) * side, hit));
+            ASSERT_TRUE(physics.Raycast(line[i] + up * 0.6f, across * side, hit));
             EXPECT_TRUE(walls.contains(hit.Object()->Name)) << hit.Object()->Name;
             // Room to spin off the road before the wall, and the wall before the scenery.
-            EXPECT_GT(hit.Distance, track.GetWidth(i) * 0.5f + 3.0f);
-            EXPECT_LT(hit.Distance, track.GetWidth(i) * 0.5f + 12.0f);
+            EXPECT_GT(hit.Distance, widths[i] * 0.5f + 3.0f);
+            EXPECT_LT(hit.Distance, widths[i] * 0.5f + 12.0f);
         }
         if (::testing::Test::HasFailure()) break;
     }

@@ -109,8 +109,8 @@ Design Forest() {
     } points[] = {
         {0, -180, 14, 0},  {0, 0, 14, 0},      {0, 150, 14, 0},    {8, 260, 13, 4},    {50, 330, 12, 6},   {150, 362, 12, 6},
         {255, 342, 12, 6}, {325, 275, 12, 4},  {345, 180, 12, 0},  {343, 120, 11, 0},  {330, 95, 10, 0},   {352, 65, 10, 0},
-        {345, 30, 11, 0},  {335, -80, 12, 0},  {322, -140, 13, 2}, {312, -172, 14, 5}, {297, -184, 14, 5}, {282, -174, 14, 5},
-        {276, -145, 13, 2}, {272, -60, 12, 0}, {262, 40, 12, 0},   {225, 88, 11, 0},   {165, 92, 10, 0},   {135, 55, 10, 0},
+        {345, 30, 11, 0},  {335, -80, 12, 0},  {322, -140, 13, 0}, {312, -172, 14, 0}, {297, -184, 14, 0}, {282, -174, 14, 0},
+        {276, -145, 13, 0}, {272, -60, 12, 0}, {262, 40, 12, 0},   {225, 88, 11, 0},   {165, 92, 10, 0},   {135, 55, 10, 0},
         {130, -60, 11, 0}, {120, -200, 12, 0}, {90, -270, 12, 0},  {45, -295, 12, 0},  {10, -265, 13, 0},
     };
     // The line is the second point; the course starts there.
@@ -121,9 +121,10 @@ Design Forest() {
         d.Road.Widths.push_back(p.Width);
         d.Road.Banks.push_back(p.Bank);
     }
-    // Up to the top bend, over its crest, down to the hairpin and up through the infield.
-    d.Heights = {{0.0f, 0.0f}, {0.05f, 0.0f}, {0.18f, 7.0f}, {0.27f, 10.0f}, {0.40f, 4.0f}, {0.50f, -3.0f},
-                 {0.60f, 1.0f}, {0.74f, 8.0f}, {0.86f, 2.0f}, {0.92f, 0.0f}, {1.0f, 0.0f}};
+    // Up to the top bend, over its crest, down the back straight to a level hairpin, through a
+    // dip and up through the infield.
+    d.Heights = {{0.0f, 0.0f}, {0.05f, 0.0f}, {0.18f, 7.0f}, {0.27f, 10.0f}, {0.42f, 2.0f}, {0.47f, 0.0f},
+                 {0.54f, 0.0f}, {0.62f, -3.0f}, {0.76f, 7.0f}, {0.86f, 2.0f}, {0.92f, 0.0f}, {1.0f, 0.0f}};
     d.AlternativeFrom = 0.135f;
     d.AlternativeTo = 0.30f;
     d.AlternativeShifts = 2;
@@ -286,9 +287,9 @@ Design City() {
     // Streets at night: right-angle corners between blocks, narrow and walled, one banked bend,
     // a rise over a bridge and a dip under it, under street lights all the way.
     const std::vector<Piece> pieces{
-        Straight(150), Bend(39, 90), Straight(180), Bend(39, -90), Straight(120), Bend(47, 90),
+        Straight(150, 13), Bend(39, 90), Straight(180), Bend(39, -90), Straight(120), Bend(47, 90),
         Straight(250), Bend(55, 90, 6), Straight(160), Bend(47, 45), Straight(100), Bend(47, -45),
-        Straight(120), Bend(39, 90), Straight(200), Bend(47, 90, 0, 13), Straight(200),
+        Straight(120), Bend(39, 90), Straight(200), Bend(47, 90, 0, 13), Straight(200, 13),
     };
     const Laid laid = LayOut(pieces, 11.5f, 16, 14);
     d.Road = laid.Road;
@@ -335,9 +336,9 @@ Design Snow() {
     // A mountain pass: a climb through two banked hairpins, a fast run across the slope, a long
     // descent into a right-left, and a slow corner back to the line. Narrow, the run-off icy.
     const std::vector<Piece> pieces{
-        Straight(150), Bend(84, 60, 3), Straight(150), Bend(58, -150, 8, 13), Straight(120), Bend(67, 160, 8, 13),
+        Straight(150, 13), Bend(84, 60, 3), Straight(150), Bend(58, -150, 8, 13), Straight(120), Bend(67, 160, 8, 13),
         Straight(200), Bend(96, 110, 4), Straight(250), Bend(73, 60), Bend(52, -30), Straight(150),
-        Bend(70, 100, 5), Straight(100), Bend(78, 50), Straight(200),
+        Bend(70, 100, 5), Straight(100), Bend(78, 50), Straight(200, 13),
     };
     const Laid laid = LayOut(pieces, 11.0f, 8, 13);
     d.Road = laid.Road;

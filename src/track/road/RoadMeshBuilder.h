@@ -11,6 +11,16 @@
 
 namespace podium {
 
+// Today's road look; each road may choose its own (RoadMeshSettings).
+struct RoadMeshDefaults {
+    static inline const Color k_AsphaltColor{0.24f, 0.24f, 0.26f, 1.0f};
+    static inline const Color k_KerbRedColor{0.80f, 0.08f, 0.06f, 1.0f};
+    static inline const Color k_KerbWhiteColor{0.95f, 0.95f, 0.95f, 1.0f};
+    static inline const Color k_BarrierColor{0.72f, 0.74f, 0.78f, 1.0f};
+    static inline const Color k_BarrierTopColor{0.85f, 0.20f, 0.12f, 1.0f};
+    static inline const Color k_GrassColor{0.25f, 0.50f, 0.18f, 1.0f};
+};
+
 struct RoadMeshSettings {
     float KerbWidthM = 1.0f;
     float KerbHeightM = 0.06f;        // crown of the kerb's rounded hump; both its edges sit flush
@@ -21,13 +31,13 @@ struct RoadMeshSettings {
     float BarrierDepthM = 2.5f;       // how far the barriers reach below the road over a terrain
     float GroundMarginM = 80.0f;      // how far the ground reaches past the road
     float GroundDropM = 0.3f;         // ground below the lowest point of the road (or, over a terrain, below the road)
-    Color AsphaltColor{0.24f, 0.24f, 0.26f, 1.0f};
-    Color KerbColorA{0.80f, 0.08f, 0.06f, 1.0f};
-    Color KerbColorB{0.95f, 0.95f, 0.95f, 1.0f};
-    Color BarrierColor{0.72f, 0.74f, 0.78f, 1.0f};
-    Color BarrierTopColor{0.85f, 0.20f, 0.12f, 1.0f};
-    Color ShoulderColor{0.25f, 0.50f, 0.18f, 1.0f};
-    Color GroundColor{0.225f, 0.45f, 0.162f, 1.0f};   // the flat ground plane
+    Color AsphaltColor = RoadMeshDefaults::k_AsphaltColor;
+    Color KerbColorA = RoadMeshDefaults::k_KerbRedColor;
+    Color KerbColorB = RoadMeshDefaults::k_KerbWhiteColor;
+    Color BarrierColor = RoadMeshDefaults::k_BarrierColor;
+    Color BarrierTopColor = RoadMeshDefaults::k_BarrierTopColor;
+    Color ShoulderColor = RoadMeshDefaults::k_GrassColor;
+    Color GroundColor{0.225f, 0.45f, 0.162f, 1.0f};   // the flat ground plane: the grass a shade darker
     bool Terrain = false;             // a terrain mesh instead of the flat ground plane
     RoadTerrainSettings TerrainSettings;
 };
@@ -40,7 +50,7 @@ struct RoadMeshes {
     std::shared_ptr<MeshData> Terrain;   // empty unless the settings ask for a terrain
 };
 
-class RoadMeshBuilder {
+class RoadMeshBuilder : public RoadMeshDefaults {
 public:
     // Empty meshes (no vertices) for a line of fewer than two points.
     static RoadMeshes Build(const RoadCenterLine& line, const RoadMeshSettings& settings);

@@ -180,3 +180,107 @@ TEST(RoadMeshBuilder, TooShortALineGivesEmptyMeshes) {
 
 } // namespace
 } // namespace podium
+
+namespace podium {
+namespace {
+
+// A straight of 100 m along +z whose middle control point leans `bank` degrees.
+RoadCenterLine BankedStraight(float bank) {
+    return RoadSpline::Sample({{0, 0, 0}, {0, 0, 50}, {0, 0, 100}}, {12, 12, 12}, 12.0f, false, 2.0f, {0.0f, bank, 0.0f});
+}
+
+TEST(RoadMeshBuilder, ABankedRoadLeansDownToTheRightAboutItsCentreLine) {
+    const struct {
+        float Bank;
+    } cases[] = {{6.0f}, {-6.0f}, {0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Bank);
+        const RoadCenterLine line = BankedStraight(c.Bank);
+        ASSERT_EQ(line.Banks.size(), line.Points.size());
+        const size_t mid = line.Points.size() / 2;
+        EXPECT_NEAR(line.Banks[mid], c.Bank, 0.01f);
+        EXPECT_FLOAT_EQ(line.Banks.front(), 0.0f) << "level where the control points are";
+        const RoadMeshes meshes = RoadMeshBuilder::Build(line, {});
+        // The surface's row in the middle: left edge, centre, right edge, 12 m wide on the slope.
+        const MeshData& road = *meshes.Surface;
+        const Vector3 left = road.Positions[3 * mid], centre = road.Positions[3 * mid + 1], right = road.Positions[3 * mid + 2];
+        const float drop = 6.0f * std::sin(glm::radians(c.Bank));
+        EXPECT_NEAR(centre.y, 0.0f, 1e-4f);
+        EXPECT_NEAR(right.y, -drop, 1e-3f);
+        EXPECT_NEAR(left.y, drop, 1e-3f);
+        EXPECT_NEAR(glm::length(right - left), 12.0f, 1e-3f);
+        // The barrier's top stands its height above the leaning road, on both sides.
+        const RoadMeshSettings s;
+        const float inner = 6.0f + s.KerbWidthM + s.ShoulderWidthM;
+        const float b = glm::radians(c.Bank);
+        bool rightTop = false, leftTop = false;
+        for (const Vector3& p : meshes.Barriers->Positions) {
+            if (std::abs(p.z - centre.z) > 1e-3f) continue;
+            for (const float side : {-1.0f, 1.0f}) {
+                // Across the leaning road by the barrier's distance, then up from it by its height.
+                const float x = side * inner * std::cos(b) + s.BarrierHeightM * std::sin(b);
+                const float y = -side * inner * std::sin(b) + s.BarrierHeightM * std::cos(b);
+                if (std::abs(p.x - x) < 1e-3f && std::abs(p.y - y) < 1e-3f) (side > 0.0f ? rightTop : leftTop) = true;
+            }
+        }
+        EXPECT_TRUE(rightTop);
+        EXPECT_TRUE(leftTop);
+    }
+}
+
+TEST(RoadMeshBuilder, ATerrainLiesUnderTheRoadsWorksAndRisesOrFallsAwayFromThem) {
+    const RoadCenterLine line = HillyLoop();
+    const RoadMeshSettings flat;
+    const float edge = flat.KerbWidthM + flat.ShoulderWidthM + flat.BarrierThicknessM + 1.0f;
+    for (const float rise : {30.0f, -20.0f}) {
+        SCOPED_TRACE(rise);
+        RoadMeshSettings s;
+        s.Terrain = true;
+        s.TerrainSettings.RiseM = rise;
+        s.TerrainSettings.RiseDistanceM = 40.0f;
+        s.TerrainSettings.HillM = 8.0f;
+        const RoadMeshes meshes = RoadMeshBuilder::Build(line, s);
+        ASSERT_FALSE(meshes.Terrain->Positions.empty());
+        for (size_t t = 0; t < meshes.Terrain->Indices.size(); t += 3) EXPECT_GT(FaceNormal(*meshes.Terrain, t).y, 0.0f);
+        const RoadTerrain terrain(line, edge, s.GroundDropM, s.TerrainSettings);
+        // Beneath every point of the road's cross-section, out to the barriers' backs.
+        const std::vector<Vector3> rights = RoadMeshBuilder::RightVectors(line);
+        for (size_t i = 0; i < line.Points.size(); i += 3)
+            for (float across : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f}) {
+                const Vector3 p = line.Points[i] + rights[i] * (across * (line.Widths[i] * 0.5f + edge));
+                EXPECT_LE(terrain.HeightAt(p.x, p.z), p.y - s.GroundDropM + 1e-3f) << "row " << i << ", " << across;
+            }
+        // Far from the road, without hills, the land has risen (or fallen) by the rise from some
+        // height between the road's lowest and highest.
+        RoadTerrainSettings smooth = s.TerrainSettings;
+        smooth.HillM = 0.0f;
+        const RoadTerrain bare(line, edge, s.GroundDropM, smooth);
+        float low = math::k_MaxFloat, high = -math::k_MaxFloat;
+        for (const Vector3& p : line.Points) low = std::min(low, p.y), high = std::max(high, p.y);
+        const Vector3 far = line.Points[0] + rights[0] * -150.0f;
+        EXPECT_GT(bare.DistanceFromEdge(far.x, far.z), 100.0f);
+        EXPECT_GE(bare.HeightAt(far.x, far.z), low - s.GroundDropM + rise - 1e-3f);
+        EXPECT_LE(bare.HeightAt(far.x, far.z), high - s.GroundDropM + rise + 1e-3f);
+        // The flat plane is not built as well.
+        EXPECT_TRUE(meshes.Ground->Positions.size() < 4 * line.Points.size() + 1);
+    }
+}
+
+TEST(RoadMeshBuilder, UnderABridgeTheLandSinksToItsFloor) {
+    const RoadCenterLine line = HillyLoop();
+    RoadTerrainSettings settings;
+    settings.BridgeFloorY = -15.0f;
+    settings.Bridges = {{40.0f, 100.0f}};
+    const RoadTerrain terrain(line, 5.6f, 0.3f, settings);
+    const RoadTerrain solid(line, 5.6f, 0.3f, {});
+    float distance = 0.0f;
+    for (size_t i = 1; i < line.Points.size(); ++i) {
+        distance += glm::length(line.Points[i] - line.Points[i - 1]);
+        const Vector3& p = line.Points[i];
+        if (distance > 55.0f && distance < 85.0f) EXPECT_LT(terrain.HeightAt(p.x, p.z), -8.0f) << distance;
+        if (distance > 160.0f && distance < 200.0f) EXPECT_NEAR(terrain.HeightAt(p.x, p.z), solid.HeightAt(p.x, p.z), 0.5f) << distance;
+    }
+}
+
+} // namespace
+} // namespace podium
