@@ -1,11 +1,13 @@
 // The race HUD of the first circuit in a whole race, every car on its driver.
 #include "support/CircuitRace.h"
 
+#include "cars/CarManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/CarController.h"
+#include "progress/SavedProgress.h"
 #include "race/RaceManager.h"
 #include "settings/Preferences.h"
 #include "track/PositionTracker.h"
@@ -69,6 +71,11 @@ void ExpectPolledOnChange(const std::vector<LabelWrites::Write>& writes) {
 }
 
 TEST_F(RaceHud, LapAndPlaceLabelsFollowThePlayerThroughTheRace) {
+    // The dearest car, so that from the back of the grid the player's driver overtakes.
+    std::string error;
+    const std::shared_ptr<CarManager> cars = CarManager::Load(CarManager::k_DefaultKey, error);
+    ASSERT_NE(cars, nullptr) << error;
+    SavedProgress::SetSelectedCar(cars->CarCount() - 1);
     Text* lap = LabelOf<LapUI>();
     Text* place = LabelOf<RacePositionUI>();
     ASSERT_NE(lap, nullptr);
