@@ -279,5 +279,64 @@ TEST_F(CatalogueCarsTest, EveryCarSpawnsThroughTheCatalogueAndDrives) {
     for (AssetHandle& h : handles) AssetLoader::Release(h);
 }
 
+// Cars of every shape bump: each car runs into the back of its neighbours in the catalogue, and
+// the lowest nose into the tallest tails and back, at 60 km/h more than the car ahead. The car
+// ahead is pushed along; neither climbs the other, takes off or turns over.
+TEST_F(CatalogueCarsTest, RearEndingAnyShapeOfCarPushesWithoutLaunching) {
+    std::shared_ptr<CarManager> catalogue = ShippedCatalogue();
+    ASSERT_NE(catalogue, nullptr);
+    const int32_t last = catalogue->CarCount() - 1;
+    std::vector<std::pair<int32_t, int32_t>> pairs = {{last, 0}, {0, last}, {last, 1}, {1, last}};   // chaser, leader
+    for (int32_t i = 0; i < last; ++i) {
+        pairs.push_back({i, i + 1});
+        pairs.push_back({i + 1, i});
+    }
+    Scene& scene = MakeScene();
+    constexpr float k_LaneWidthM = 16.0f;
+    testing::MakeRoad(scene, 2000.0f, k_LaneWidthM * static_cast<float>(pairs.size() + 2));
+    struct Run {
+        CarController* Chaser = nullptr;
+        CarController* Leader = nullptr;
+        float RestHeight = 0.0f, Highest = 0.0f, LowestUp = 1.0f;
+    };
+    std::vector<AssetHandle> handles;
+    std::vector<Run> runs(pairs.size());
+    auto spawn = [&](int32_t car, float x, float z) {
+        handles.push_back(catalogue->InstantiateCarAsync(car, {x, 0.6f, z}, math::Identity()));
+        EXPECT_TRUE(AssetLoader::WaitForCompletion(handles.back())) << handles.back().Error();
+        auto* controller = handles.back().Instance()->GetComponent<CarController>();
+        controller->ExternalControl = true;
+        return controller;
+    };
+    for (size_t k = 0; k < pairs.size(); ++k) {
+        const float x = k_LaneWidthM * (static_cast<float>(k) - static_cast<float>(pairs.size()) * 0.5f);
+        runs[k].Leader = spawn(pairs[k].second, x, 30.0f);
+        runs[k].Chaser = spawn(pairs[k].first, x, 0.0f);
+    }
+    Frames(60);
+    for (Run& run : runs) {
+        run.Chaser->Rigid()->SetVelocity({0.0f, 0.0f, 120.0f / 3.6f});
+        run.Leader->Rigid()->SetVelocity({0.0f, 0.0f, 60.0f / 3.6f});
+        run.Chaser->GasInput = 1.0f;
+        run.Leader->GasInput = 0.5f;
+        run.RestHeight = std::max(run.Leader->GetTransform().Position().y, run.Chaser->GetTransform().Position().y);
+    }
+    for (int f = 0; f < 240; ++f) {
+        Frames(1);
+        for (Run& run : runs)
+            for (CarController* car : {run.Leader, run.Chaser}) {
+                run.Highest = std::max(run.Highest, car->GetTransform().Position().y);
+                run.LowestUp = std::min(run.LowestUp, car->GetTransform().Up().y);
+            }
+    }
+    for (size_t k = 0; k < pairs.size(); ++k) {
+        SCOPED_TRACE(catalogue->GetCar(pairs[k].first).Name + " into " + catalogue->GetCar(pairs[k].second).Name);
+        EXPECT_LT(runs[k].Highest - runs[k].RestHeight, 0.3f) << "took off";
+        EXPECT_GT(runs[k].LowestUp, 0.85f) << "turned over";
+        EXPECT_GT(runs[k].Leader->GetTransform().Position().z, 40.0f) << "pushed along";
+    }
+    for (AssetHandle& h : handles) AssetLoader::Release(h);
+}
+
 } // namespace
 } // namespace podium

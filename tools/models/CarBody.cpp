@@ -465,26 +465,34 @@ ModelMesh WheelMesh(const CarDesign& d, float side, const char* name) {
 // car, well above the lowest sills. The wheels carry the car over the road and the kerbs; a hull
 // that skims the road (a car pitching under braking brings its nose within centimetres of it)
 // meets the road's triangles on every step for nothing. The ends stand upright from the floor to
-// the same height on every car, like bumpers: two cars that run into each other push, and neither
-// nose slides under the other's tail to lever it into the air.
+// the same height on every car, like bumpers, and rise steeply a little further, however low the
+// nose or tail is drawn: two cars that run into each other push, and neither the edge of one
+// tail rides up the slope of the other's bonnet nor a nose slides under a tail to lever it into
+// the air.
 constexpr float k_HullFloor = 0.24f;        // m above the road
 constexpr float k_HullBumperTop = 0.40f;
+constexpr float k_HullKneeHeight = 0.62f;   // m above the road, this far in from the bumper's face
+constexpr float k_HullKneeDepth = 0.06f;
 
 ModelMesh HullMesh(const CarDesign& d) {
     const BodyLines l(d);
     const float floor = std::max(k_HullFloor, d.Ground);
     const float frontTop = std::min(k_HullBumperTop, l.Top(l.Front));
     const float rearTop = std::min(k_HullBumperTop, l.Top(l.Rear));
+    const float frontKneeZ = l.Front - k_HullKneeDepth, rearKneeZ = l.Rear + k_HullKneeDepth;
     const float noseZ = l.Front - d.FrontRound * 0.5f, tailZ = l.Rear + d.RearRound * 0.5f;
+    auto atLeastKnee = [&](float z) { return std::max(l.Top(z), k_HullKneeHeight); };
     const float halfWidth = d.Width * 0.5f;
     MeshBuilder b;
     b.ExtrudeProfile({{l.Rear - 0.02f, floor},
                       {l.Front + 0.02f, floor},
                       {l.Front + 0.02f, frontTop},
-                      {noseZ, l.Top(noseZ)},
+                      {frontKneeZ, atLeastKnee(frontKneeZ)},
+                      {noseZ, atLeastKnee(noseZ)},
                       {l.WindscreenZ, l.Top(l.WindscreenZ)},
                       {l.RearGlassZ, l.Top(l.RearGlassZ)},
-                      {tailZ, l.Top(tailZ)},
+                      {tailZ, atLeastKnee(tailZ)},
+                      {rearKneeZ, atLeastKnee(rearKneeZ)},
                       {l.Rear - 0.02f, rearTop}},
                      -halfWidth, halfWidth);
     const float roofHalf = halfWidth - d.RoofInset;
