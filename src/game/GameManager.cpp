@@ -85,7 +85,7 @@ void GameManager::OnDisable() {
 }
 
 void GameManager::SetControllerSensitivity(CarController* playerCar) {
-    if (playerCar) playerCar->SteeringSensitivity = Preferences::SteeringSensitivity();
+    Preferences::ApplySteeringSensitivity(playerCar);
 }
 
 void GameManager::OnPreferencesClosed() { SetControllerSensitivity(CarController::CurrentPlayerVehicle()); }

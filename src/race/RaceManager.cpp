@@ -1,14 +1,25 @@
 #include "race/RaceManager.h"
 
+#include "ai/CarAI.h"
+#include "cars/CarRespawnController.h"
 #include "localization/LocalizationManager.h"
 #include "localization/LocalizedText.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
+#include "platform/core/RunOptions.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/ui/Text.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/vehicle/ChaseCamera.h"
 #include "race/RaceStandings.h"
+#include "scenes/LoadingScreen.h"
+#include "settings/Preferences.h"
 #include "track/PositionTracker.h"
 #include "track/Track.h"
 
@@ -18,8 +29,7 @@ namespace podium {
 
 PODIUM_REGISTER_COMPONENT(RaceManager)
 
-
-PositionTracker* RaceManager::PlayerCar() const { return m_PlayerCar.Get(); }
+PositionTracker* RaceManager::PlayerCar() const { return m_Spawner.PlayerCar(); }
 
 std::vector<PositionTracker*> RaceManager::Cars() const {
     std::vector<PositionTracker*> cars;
@@ -52,26 +62,25 @@ std::vector<bool> RaceManager::BuildSharedWaypointTable(const std::vector<Track*
     return shared;
 }
 
-int32_t RaceManager::GetRandomAICarIndex(int32_t playerCarIndex, int32_t carCount) {
-    return Random::Range(std::max(0, playerCarIndex - 5), std::min(carCount, playerCarIndex + 5));
-}
-
 void RaceManager::OnStart() { StartRoutine(Start_Coroutine()); }
 
 Routine RaceManager::Start_Coroutine() {
     Time::SetTimeScale(1.0f);
-    ApplyStoredQuality();
-    ShowLoadingScreen(true);
-    if (!PrepareCatalogue()) {
-        ShowLoadingScreen(false);
+    QualitySettings::SetQualityLevel(Preferences::Quality(), true);
+    LoadingScreen::Show();
+    std::string failure;
+    if (!m_Spawner.LoadCatalogue(CarManager, failure)) {
+        Abandon(failure);
+        LoadingScreen::Hide();
         co_return;
     }
+    LoadSounds();
     RemoveExtraListenerCamera();
 
     std::vector<Track*> tracks = FindObjectsOfType<Track>();
     if (tracks.empty() || tracks.front()->WaypointCount() == 0) {
         Abandon(tracks.empty() ? "the level has no track" : "its first track is empty");
-        ShowLoadingScreen(false);
+        LoadingScreen::Hide();
         co_return;
     }
     m_IsSharedWaypoint = BuildSharedWaypointTable(tracks);
@@ -82,12 +91,12 @@ Routine RaceManager::Start_Coroutine() {
 
     co_await SpawnCars_Coroutine();
     if (HasFailed()) {
-        ShowLoadingScreen(false);
+        LoadingScreen::Hide();
         co_return;
     }
 
     m_IsReady = true;
-    ShowLoadingScreen(false);
+    LoadingScreen::Hide();
 
     for (int32_t i = 3; i >= 1; --i) {
         ShowMessage(std::to_string(i));
@@ -105,6 +114,37 @@ Routine RaceManager::Start_Coroutine() {
     ShowMessage("");
 }
 
+Routine RaceManager::SpawnCars_Coroutine() {
+    const Track& track = *FindObjectsOfType<Track>().front();
+    const int32_t carCount = RunOptions::Current().CarCount >= 0 ? RunOptions::Current().CarCount : CarCount;
+    // A named value: GCC 12 destroys a temporary inside a co_await expression twice.
+    const CarSpawner::Settings settings{.CatalogueKey = CarManager,
+                                        .CarCount = carCount,
+                                        .LateralSpawnDistance = LateralSpawnDistance,
+                                        .LapCount = LapCount,
+                                        .Race = GetGameObject()};
+    std::string failure;
+    co_await m_Spawner.SpawnCars_Coroutine(settings, track, failure);
+    if (!failure.empty()) {
+        Abandon(failure);
+        co_return;
+    }
+    m_Cars.clear();
+    for (PositionTracker* tracker : FindObjectsOfType<PositionTracker>()) m_Cars.emplace_back(tracker);
+    m_Sorted.reserve(m_Cars.size());
+    UpdatePlayerRacePosition();
+}
+
+void RaceManager::LoadSounds() {
+    for (const std::string& key : CountdownSounds) m_CountdownClips.push_back(key.empty() ? nullptr : AudioClip::Load(key));
+    if (!GoSound.empty()) m_GoClip = AudioClip::Load(GoSound);
+}
+
+void RaceManager::PlayOnce(const std::shared_ptr<AudioClip>& clip) {
+    if (!clip) return;
+    if (AudioSource* source = GetComponent<AudioSource>()) source->PlayOneShot(clip);
+}
+
 void RaceManager::OnUpdate() {
     if (m_StopwatchRunning) m_StopwatchTime += Time::DeltaTime();
     if (m_RaceClockRunning) m_RaceClock += Time::DeltaTime();
@@ -114,7 +154,7 @@ void RaceManager::OnUpdate() {
 void RaceManager::UpdatePlayerRacePosition() {
     if (m_PlayerFinishedRace) return;
     if (Time::GameTime() < m_NextCheckTime || m_Cars.empty()) return;
-    m_NextCheckTime = Time::GameTime() + k_StandingsInterval;
+    m_NextCheckTime = Time::GameTime() + k_StandingsIntervalSeconds;
     m_Sorted.clear();
     for (const auto& car : m_Cars)
         if (car) m_Sorted.push_back(car.Get());
@@ -133,12 +173,6 @@ void RaceManager::Abandon(const std::string& reason) {
     Log::Error("the race cannot run: " + reason);
     m_FailureReason = reason;
     m_StopwatchRunning = false;
-}
-
-const RaceManager::SpawnedCar* RaceManager::SpawnInfo(const GameObject& car) const {
-    for (const SpawnedCar& spawned : m_Spawned)
-        if (spawned.Car.Get() == &car) return &spawned;
-    return nullptr;
 }
 
 int32_t RaceManager::FinishOrder(const PositionTracker& car) const {
@@ -168,7 +202,7 @@ Routine RaceManager::PlayerFinishedRace_Coroutine() {
     m_StopwatchRunning = false;
     m_PlayerFinishedRace = true;
     if (GameObject* controls = ControlsCanvas.Get()) controls->SetActive(false);
-    co_await Seconds{k_ResultDelay};
+    co_await Seconds{k_ResultDelaySeconds};
     RaceFinished.Raise(m_PlayerRacePosition, m_StopwatchTime);
 }
 
@@ -188,14 +222,39 @@ void RaceManager::Unpause() {
 
 void RaceManager::DebugFinishRace(int32_t place) {
     m_PlayerRacePosition = place;
-    if (PositionTracker* player = m_PlayerCar.Get()) OnCarFinishedRace(*player);
+    if (PositionTracker* player = PlayerCar()) OnCarFinishedRace(*player);
 }
 
 void RaceManager::OnDestroy() {
     if (!m_PlayerFinishedRace) RaceInterrupted.Raise();
-    for (AssetHandle& handle : m_TrackedOperationHandles) AssetLoader::Release(handle);
-    m_TrackedOperationHandles.clear();
+    m_Spawner.ReleaseLoads();
     m_FinishedConnection.Disconnect();
+}
+
+void RaceManager::SetCanControl(GameObject& car, bool canControl) {
+    if (CarController* controller = car.GetComponent<CarController>()) controller->CanControl = canControl;
+}
+
+void RaceManager::HandCarToAI(GameObject& car) {
+    if (CarRespawnController* respawn = car.GetComponent<CarRespawnController>()) respawn->SetEnabled(false);
+    if (CarAI* ai = car.GetComponent<CarAI>()) {
+        ai->StopRacing();
+        ai->SetActive(true);
+    }
+}
+
+void RaceManager::SetMuteAll(bool muted) {
+    if (VolumeControl* volume = VolumeController.Get()) volume->SetMuteAll(muted);
+}
+
+void RaceManager::RemoveExtraListenerCamera() {
+    // A level may bring its own camera for editing; the race listens and looks through the car's.
+    for (Camera* camera : FindObjectsOfType<Camera>()) {
+        GameObject* object = camera->GetGameObject();
+        if (!object->GetComponent<AudioListener>()) continue;
+        if (object->GetComponentInParent<ChaseCamera>()) continue;
+        Destroy(object);
+    }
 }
 
 } // namespace podium

@@ -1,13 +1,15 @@
 #pragma once
-// One race per level, from the level's first frame until it is left: the start-up (catalogue,
-// shared waypoints, the grid), the 3-2-1 countdown, the stopwatch, the live standings, pausing,
-// and the player's finish. The rest of the game hears about it through the static events.
+// One race per level, from the level's first frame until it is left: the start-up (shared
+// waypoints, the grid through its CarSpawner), the 3-2-1 countdown, the stopwatch and the race
+// clock, the live standings, pausing, and the player's finish. The rest of the game hears about it
+// through the static events.
 #include "platform/assets/AssetLoader.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Text.h"
+#include "race/CarSpawner.h"
 #include "settings/VolumeControl.h"
 #include "track/PositionTracker.h"
 
@@ -20,7 +22,6 @@ namespace podium {
 
 class AudioClip;
 class AudioSource;
-class CarManager;
 class GameObject;
 class Track;
 
@@ -56,18 +57,13 @@ public:
 
     static constexpr int32_t LapCount = 2;
     static constexpr int32_t k_GoTextId = 140010;
-    static constexpr float k_StandingsInterval = 0.2f;
+    static constexpr float k_StandingsIntervalSeconds = 0.2f;
     static constexpr float k_PausedTimeScale = 0.0001f;
-    static constexpr float k_ResultDelay = 3.0f;
+    static constexpr float k_ResultDelaySeconds = 3.0f;
 
-
-    struct SpawnedCar {
-        Ref<GameObject> Car;
-        int32_t CatalogueIndex = -1;
-        bool IsAI = true;
-    };
-    const std::vector<SpawnedCar>& SpawnedCars() const { return m_Spawned; }
-    const SpawnedCar* SpawnInfo(const GameObject& car) const;
+    using SpawnedCar = CarSpawner::SpawnedCar;
+    const std::vector<SpawnedCar>& SpawnedCars() const { return m_Spawner.Spawned(); }
+    const SpawnedCar* SpawnInfo(const GameObject& car) const { return m_Spawner.SpawnInfo(car); }
     // The order in which a car crossed the line for the last time (0 first), -1 while racing.
     int32_t FinishOrder(const PositionTracker& car) const;
     float FinishTime(const PositionTracker& car) const;
@@ -95,8 +91,6 @@ public:
 
     // Entry i is true when every track has the first track's waypoint i at the same position.
     static std::vector<bool> BuildSharedWaypointTable(const std::vector<Track*>& tracks);
-    // A random catalogue index near the player's: up to five below and four above.
-    static int32_t GetRandomAICarIndex(int32_t playerCarIndex, int32_t carCount);
 
     void OnStart() override;
     void OnUpdate() override;
@@ -105,7 +99,6 @@ public:
 private:
     Routine Start_Coroutine();
     Routine SpawnCars_Coroutine();
-    Routine SpawnCar_Coroutine(int32_t idx, Vector3 pos, Vector3 fwd, bool isAI);
     Routine PlayerFinishedRace_Coroutine();
     void StartRace();
     void TogglePause();
@@ -114,21 +107,16 @@ private:
     void ShowMessage(const std::string& text);
     void PlayOnce(const std::shared_ptr<AudioClip>& clip);
     void Abandon(const std::string& reason);
-    // What touches the cars and the rest of the level (RaceCars.cpp).
-    void ApplyStoredQuality();
-    void ShowLoadingScreen(bool shown);
-    bool PrepareCatalogue();
+    void LoadSounds();
     void RemoveExtraListenerCamera();
-    void SetCanControl(GameObject& car, bool canControl);
-    void HandCarToAI(GameObject& car);
+    static void SetCanControl(GameObject& car, bool canControl);
+    static void HandCarToAI(GameObject& car);
     void SetMuteAll(bool muted);
 
-    Ref<PositionTracker> m_PlayerCar;
+    CarSpawner m_Spawner;
     bool m_IsReady = false;
-    std::shared_ptr<class CarManager> m_Catalogue;
     std::vector<std::shared_ptr<AudioClip>> m_CountdownClips;
     std::shared_ptr<AudioClip> m_GoClip;
-    std::vector<AssetHandle> m_TrackedOperationHandles;
     int32_t m_WaypointCount = 0;
     std::vector<bool> m_IsSharedWaypoint;
     bool m_PlayerFinishedRace = false;
@@ -142,7 +130,6 @@ private:
     float m_NextCheckTime = 0.0f;
     bool m_Paused = false;
     Connection m_FinishedConnection;
-    std::vector<SpawnedCar> m_Spawned;
     struct Finish {
         const PositionTracker* Car;
         float Time;

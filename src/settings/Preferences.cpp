@@ -3,6 +3,7 @@
 #include "platform/app/SystemLanguage.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/storage/Store.h"
+#include "platform/vehicle/CarController.h"
 
 namespace podium {
 
@@ -41,5 +42,9 @@ bool Preferences::UseImperialUnits() {
     return Store::GetInt(k_ImperialUnitsKey, byLanguage) == 1;
 }
 void Preferences::SetUseImperialUnits(bool imperial) { WriteInt(k_ImperialUnitsKey, imperial ? 1 : 0); }
+
+void Preferences::ApplySteeringSensitivity(CarController* playerCar) {
+    if (playerCar) playerCar->SteeringSensitivity = SteeringSensitivity();
+}
 
 } // namespace podium

@@ -9,6 +9,8 @@
 
 namespace podium {
 
+class CarController;
+
 class Preferences {
 public:
     static constexpr const char* k_MusicVolumeKey = "musicVol";
@@ -47,6 +49,8 @@ public:
     // Handed to the player's car controller.
     static float SteeringSensitivity();
     static void SetSteeringSensitivity(float sensitivity);
+    // The one writer of the player's car's steering sensitivity: on the grid and when the panel closes.
+    static void ApplySteeringSensitivity(CarController* playerCar);
 
     // Stored as 1 or 0; only a stored 1 reads as on.
     static bool IsPostProcessingEnabled();

@@ -1,8 +1,8 @@
 // The race's events and standings in a real race on the first circuit, every car on its driver.
 #include "support/CircuitRace.h"
 
-#include "platform/core/RunOptions.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/RunOptions.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"

@@ -38,7 +38,7 @@ TEST(RandomAICarIndex, StaysWithinFiveBelowAndFourAbove) {
     Random::Seed(42);
     for (const Case& c : cases) {
         std::set<int32_t> seen;
-        for (int i = 0; i < 2000; ++i) seen.insert(RaceManager::GetRandomAICarIndex(c.player, c.count));
+        for (int i = 0; i < 2000; ++i) seen.insert(CarSpawner::GetRandomAICarIndex(c.player, c.count));
         EXPECT_EQ(*seen.begin(), c.lo) << c.player << "/" << c.count;
         EXPECT_EQ(*seen.rbegin(), c.hi) << c.player << "/" << c.count;
         EXPECT_EQ(static_cast<int32_t>(seen.size()), c.hi - c.lo + 1) << "every index in range comes up";
