@@ -5,7 +5,7 @@
 // circuits an alternative track that takes another line through one stretch, the start (gantry,
 // finish line, grid boxes), tyre walls on the outside of the slow corners, scenery, and the sky,
 // light and fog of its theme. The same command writes the same files.
-//   podium-circuits [--out assets/levels] [--views DIR]
+//   podium-circuits [--out assets] [--views DIR]
 // --views also writes, for each circuit, a scene seen from above (NAME-top.json) and one from the
 // preview camera behind the grid (NAME-preview.json), without the race: the level list's preview
 // pictures are those rendered by the game,
@@ -531,6 +531,15 @@ bool WriteCircuit(const Design& d, const std::string& folder, const std::string&
         nlohmann::json preview = doc;
         preview["objects"].push_back(CameraObject("Preview Camera", {-2.5f, line.front().y + 4.5f, -58.0f}, {5, 4, 0}, false, 0));
         if (!WriteJson(views + "/" + stem + "-top.json", top) || !WriteJson(views + "/" + stem + "-preview.json", preview)) return false;
+        // Round the lap: from above the road a little behind each fifth of it, looking along it.
+        for (int k = 1; k <= 4; ++k) {
+            const size_t i = line.size() * static_cast<size_t>(k) / 5;
+            const Vector3 t = math::Normalized(math::Horizontal(line[(i + 1) % line.size()] - line[i]));
+            const Vector3 at = line[(i + line.size() - 8) % line.size()] + math::k_Up * 4.0f;
+            nlohmann::json lap = doc;
+            lap["objects"].push_back(CameraObject("Lap Camera", at, {8.0f, glm::degrees(std::atan2(t.x, t.z)), 0.0f}, false, 0));
+            if (!WriteJson(views + "/" + stem + "-lap" + std::to_string(k) + ".json", lap)) return false;
+        }
     }
 
     std::printf("%s: %s, %.0f m of road, %zu waypoints, climbs %.0f m\n", d.File.c_str(), d.Title.c_str(), lineLength, ring.size(),
@@ -551,6 +560,7 @@ bool WriteCatalogue(const std::vector<Design>& designs, const std::string& folde
                 ".png\"}" + (i + 1 < designs.size() ? ",\n" : "\n");
     }
     text += "]}\n";
+    CreateDirectories(folder);
     return WriteFileAtomic(folder + "/LevelManager.json", text);
 }
 
@@ -559,13 +569,13 @@ bool WriteCatalogue(const std::vector<Design>& designs, const std::string& folde
 
 int main(int argc, char** argv) {
     CLI::App app{"Lays out the game's circuits and writes their level files and the level catalogue"};
-    std::string out = podium::Paths::AssetsDir() + "/levels";
+    std::string out = podium::Paths::AssetsDir();
     std::string views;
-    app.add_option("--out", out, "folder for the level files")->capture_default_str();
+    app.add_option("--out", out, "assets folder: the level files and the catalogue go into its levels/")->capture_default_str();
     app.add_option("--views", views, "folder for scenes that look at each circuit from above and from its preview camera");
     CLI11_PARSE(app, argc, argv);
     const std::vector<podium::circuits::Design> designs = podium::circuits::AllDesigns();
     for (const auto& design : designs)
-        if (!podium::WriteCircuit(design, out, views)) return 1;
-    return podium::WriteCatalogue(designs, out) ? 0 : 1;
+        if (!podium::WriteCircuit(design, out + "/levels", views)) return 1;
+    return podium::WriteCatalogue(designs, out + "/levels") ? 0 : 1;
 }

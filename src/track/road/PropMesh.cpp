@@ -119,10 +119,11 @@ std::shared_ptr<MeshData> BuildBroadleaf(const Color& leaves) {
         float X, Y, Z, R;
     } lumps[] = {{0.0f, 5.2f, 0.0f, 2.8f}, {1.5f, 4.2f, 0.8f, 1.9f}, {-1.2f, 4.4f, -1.0f, 2.0f}};
     for (const auto& l : lumps) {
-        // A lump is a squat double cone: a crown wider than it is tall.
         MeshData lump;
-        AddRing(lump, 8, 0.0f, l.R, l.R * 0.9f, 0.0f, leaves);
-        AddRing(lump, 8, -l.R * 0.6f, 0.05f, 0.0f, l.R, darker);
+        // A round-ish crown: a short drum between a dome-like cone above and a cone below.
+        AddRing(lump, 8, 0.0f, l.R, l.R * 0.5f, l.R * 0.8f, leaves);
+        AddRing(lump, 8, l.R * 0.5f, l.R * 0.8f, l.R * 1.1f, 0.0f, leaves);
+        AddRing(lump, 8, -l.R * 0.7f, 0.05f, 0.0f, l.R, darker);
         Append(*m, lump, {l.X, l.Y, l.Z});
     }
     return m;
