@@ -450,10 +450,15 @@ bool WriteCircuit(const Design& d, const std::string& folder, const std::string&
     const float lineLength = section->SampleCenterLine().Length;
     for (const Vector2& span : d.Bridges) section->TerrainSettings.Bridges.emplace_back(std::round(span.x * lineLength), std::round(span.y * lineLength));
 
+    // A track made before its waypoints reports its empty chain; that is expected here.
+    const auto adoptTrack = [&scene](std::unique_ptr<GameObject> object) {
+        LogCapture quiet;
+        return scene.Adopt(std::move(object));
+    };
     auto trackObject = std::make_unique<GameObject>("Track");
     Track* track = trackObject->AddComponent<Track>();
     track->TrackSections = {{road, false}};
-    GameObject* trackLive = scene.Adopt(std::move(trackObject));
+    GameObject* trackLive = adoptTrack(std::move(trackObject));
     if (!Run("Generate Waypoints", *trackLive)) return false;
 
     // Waypoint 0 at the finish line; each node takes the road's width where it stands.
@@ -478,8 +483,9 @@ bool WriteCircuit(const Design& d, const std::string& folder, const std::string&
     // The alternative track: the same nodes, moved sideways over one stretch.
     std::vector<const GameObject*> roots{environment, road, trackLive};
     if (d.AlternativeShifts != 0) {
-        GameObject* altObject = scene.CreateObject("Alternative Track");
-        Track* alternative = altObject->AddComponent<Track>();
+        auto altOwner = std::make_unique<GameObject>("Alternative Track");
+        Track* alternative = altOwner->AddComponent<Track>();
+        GameObject* altObject = adoptTrack(std::move(altOwner));
         std::vector<Waypoint*> copies;
         for (size_t i = 0; i < ring.size(); ++i) {
             GameObject* copy = scene.CreateObject("Waypoint " + std::to_string(i), altObject);
