@@ -37,9 +37,16 @@ void CarAI::OnStart() {
     m_Controller = GetComponent<CarController>();
     m_HeatLine.emplace(tracker->CurrentTrack()->CarsShouldAvoidCenter);
     m_DesiredSpeedMps = k_MaxSpeedKph;
-    // Cars that arrive later are never seen: the grid spawns them one after another.
-    for (PositionTracker* other : FindObjectsOfType<PositionTracker>()) {
-        if (other == tracker) continue;
+    // The grid spawns cars one after another: the race hands over the whole field once it is complete.
+    SetOtherCars(FindObjectsOfType<PositionTracker>());
+}
+
+void CarAI::SetOtherCars(const std::vector<PositionTracker*>& cars) {
+    const PositionTracker* own = GetComponent<PositionTracker>();
+    m_OtherCars.clear();
+    m_OtherAIs.clear();
+    for (PositionTracker* other : cars) {
+        if (!other || other == own) continue;
         m_OtherCars.emplace_back(other);
         m_OtherAIs.emplace_back(other->GetComponent<CarAI>());
     }

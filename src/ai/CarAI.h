@@ -53,8 +53,10 @@ public:
     float ReverseTimer() const { return m_ReverseTimer; }
     bool FinishedRace() const { return m_FinishedRace; }
     float AfterRaceSpeed() const { return m_AfterRaceSpeed; }
-    // The cars this driver looks out for, fixed on its first frame.
+    // The cars this driver looks out for: those already there on its first frame, then every car
+    // of the race once the grid is complete (the race hands the whole field over).
     size_t OtherCarCount() const { return m_OtherCars.size(); }
+    void SetOtherCars(const std::vector<PositionTracker*>& cars);
 
     void OnStart() override;
     void OnLateUpdate() override;

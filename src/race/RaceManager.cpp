@@ -130,7 +130,11 @@ Routine RaceManager::SpawnCars_Coroutine() {
         co_return;
     }
     m_Cars.clear();
-    for (PositionTracker* tracker : FindObjectsOfType<PositionTracker>()) m_Cars.emplace_back(tracker);
+    const std::vector<PositionTracker*> field = FindObjectsOfType<PositionTracker>();
+    for (PositionTracker* tracker : field) m_Cars.emplace_back(tracker);
+    // Each driver has seen only the cars spawned before it; from now on every one sees them all.
+    for (PositionTracker* tracker : field)
+        if (CarAI* driver = tracker->GetComponent<CarAI>()) driver->SetOtherCars(field);
     m_Sorted.reserve(m_Cars.size());
     UpdatePlayerRacePosition();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The live standings: cars are ranked pairwise, leader first. Completed laps count first; where
-// both cars stand at waypoints that every track of the level shares, running segment indices and
-// the distance along the segment decide; elsewhere the remaining distance to the finish line.
+// The live standings: cars are ranked pairwise, leader first. Completed laps count first, then the
+// lap each car is on (a car on the grid has not begun one); where both cars stand at waypoints that
+// every track of the level shares, running segment indices and the distance along the segment
+// decide; elsewhere the remaining distance to the finish line.
 // Finished cars never move. All comparisons are strict, so equal cars keep their order.
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,9 @@ bool ShouldSwap(Car& car0, Car& car1, const std::vector<bool>& isSharedWaypoint)
     const int32_t count = static_cast<int32_t>(isSharedWaypoint.size());
     const int32_t s0 = car0.CurrentSegmentIdx();
     const int32_t s1 = car1.CurrentSegmentIdx();
+    // The lap a car is on, from its running index: a car still waiting behind the line (just below
+    // n) is behind every car that has crossed it, whatever the distances within a lap say.
+    if (count > 0 && s0 / count != s1 / count) return s1 / count > s0 / count;
     if (count > 0 && isSharedWaypoint[s0 % count] && isSharedWaypoint[s1 % count]) {
         if (s1 != s0) return s1 > s0;
         return car1.GetDistanceAlongSegment() > car0.GetDistanceAlongSegment();

@@ -1,12 +1,14 @@
 // The race's events and standings in a real race on the first circuit, every car on its driver.
 #include "support/CircuitRace.h"
 
+#include "ai/CarAI.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RunOptions.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/CarController.h"
+#include "progress/LevelManager.h"
 #include "race/RaceManager.h"
 #include "track/PositionTracker.h"
 #include "ui/race/PauseMenu.h"
@@ -128,6 +130,48 @@ TEST_F(RaceEvents, ThePlayerDrivesWithTheKeyboard) {
     Input::SetKey(Key::Up, false);
     EXPECT_GT(player->GetComponent<CarController>()->Speed(), 60.0f);
     EXPECT_GT(player->CurrentSegmentIdx(), gridSegment + 10);
+}
+
+// A player who never leaves the grid is last from the countdown on, also while the field is out on
+// the stretch where a circuit's lines part; every circuit of the catalogue.
+TEST_F(RaceEvents, APlayerParkedOnTheGridIsLastThroughout) {
+    std::string error;
+    const std::shared_ptr<LevelManager> levels = LevelManager::Load(LevelManager::k_DefaultKey, error);
+    ASSERT_TRUE(levels) << error;
+    const RunOptions::Scope run({});
+    for (int32_t level = 0; level < levels->LevelCount(); ++level) {
+        const std::string& scene = levels->GetLevel(level).ScenePath();
+        SCOPED_TRACE(scene);
+        World::Reset();
+        ASSERT_NE(SceneManager::LoadScene(scene), nullptr);
+        race = FindObjectsOfType<RaceManager>().front();
+        ASSERT_TRUE(RunUntil([&] { return race->IsReady(); }, 20.0f));
+        const int32_t last = static_cast<int32_t>(race->Cars().size()) - 1;
+        ASSERT_GT(last, 0);
+        int32_t best = last;
+        float bestAt = 0.0f;
+        RunUntil([&] { return race->StopwatchTime() > 40.0f; }, 60.0f, [&] {
+            if (race->PlayerRacePosition() < best) {
+                best = race->PlayerRacePosition();
+                bestAt = race->StopwatchTime();
+            }
+        });
+        EXPECT_EQ(best, last) << "shown in place " << best + 1 << " at " << bestAt << " s while parked";
+    }
+}
+
+// The grid spawns the cars one after another; once it is complete every driver looks out for every
+// other car of the race, the player's (spawned last) included.
+TEST_F(RaceEvents, EveryDriverKnowsEveryOtherCarOnceTheGridIsComplete) {
+    ASSERT_TRUE(RunUntil([&] { return race->IsReady(); }, 20.0f));
+    const auto& spawned = race->SpawnedCars();
+    ASSERT_GT(spawned.size(), 2u);
+    for (const RaceManager::SpawnedCar& car : spawned) {
+        ASSERT_TRUE(car.Car);
+        const CarAI* driver = car.Car->GetComponent<CarAI>();
+        ASSERT_NE(driver, nullptr) << car.Car->Name;
+        EXPECT_EQ(driver->OtherCarCount(), spawned.size() - 1) << car.Car->Name;
+    }
 }
 
 } // namespace

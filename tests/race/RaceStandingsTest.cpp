@@ -68,6 +68,34 @@ TEST(RaceStandings, AwayFromSharedWaypointsTheDistanceToFinishDecides) {
     EXPECT_EQ(Order(cars), "fe");
 }
 
+TEST(RaceStandings, ACarStillOnTheGridIsBehindEveryCarThatHasCrossedTheLine) {
+    // A ring of 20 whose waypoints 10 to 14 differ between the level's lines. The grid waits just
+    // below 20; the leaders have crossed the line and reached the stretch where the lines part,
+    // where the remaining distance within a lap would put the waiting cars ahead.
+    std::vector<bool> shared(20, true);
+    for (int i = 10; i < 15; ++i) shared[i] = false;
+    FakeCar waiting{"w", 0, 18, 2.0f, 30.0f}, player{"p", 0, 19, 1.0f, 20.0f, false, true};
+    FakeCar leader{"l", 0, 32, 0.0f, 150.0f}, second{"s", 0, 31, 3.0f, 160.0f};
+    struct Case {
+        const char* Name;
+        std::vector<FakeCar*> Start;
+        std::string Expected;
+        int32_t PlayerPlace;
+    };
+    const Case cases[] = {
+        {"all on the grid", {&waiting, &player}, "pw", 0},
+        {"two across, two waiting", {&waiting, &player, &second, &leader}, "lspw", 2},
+        {"listed leaders first", {&leader, &second, &player, &waiting}, "lspw", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<FakeCar*> cars = c.Start;
+        SortStandings(cars, shared);
+        EXPECT_EQ(Order(cars), c.Expected);
+        EXPECT_EQ(PlayerPlace(cars), c.PlayerPlace);
+    }
+}
+
 TEST(RaceStandings, FinishedCarsNeverMove) {
     FakeCar done{"f", 2, 40, 0.0f, 0.0f, true};
     FakeCar fast{"g", 1, 38, 0.0f};
