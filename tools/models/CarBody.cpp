@@ -49,24 +49,24 @@ float RoundOff(float u) {
 class BodyLines {
 public:
     explicit BodyLines(const CarDesign& d)
-        : m_D(d), Front(d.Length * 0.5f + d.BodyOffset), Rear(-d.Length * 0.5f + d.BodyOffset),
+        : Design(d), Front(d.Length * 0.5f + d.BodyOffset), Rear(-d.Length * 0.5f + d.BodyOffset),
           WindscreenZ(Front - d.Windscreen * d.Length), RoofFrontZ(Front - d.RoofFront * d.Length),
           RoofRearZ(Front - d.RoofRear * d.Length), RearGlassZ(Front - d.RearGlass * d.Length),
           ArchRadius(d.WheelRadius + d.ArchGap) {}
 
-    const CarDesign& m_D;
+    const CarDesign& Design;
     const float Front, Rear, WindscreenZ, RoofFrontZ, RoofRearZ, RearGlassZ, ArchRadius;
 
-    float Axle(int k) const { return k == 0 ? m_D.Wheelbase * 0.5f : -m_D.Wheelbase * 0.5f; }
-    float WheelX() const { return m_D.Width * 0.5f - m_D.TrackInset - m_D.WheelWidth * 0.5f; }
+    float Axle(int k) const { return k == 0 ? Design.Wheelbase * 0.5f : -Design.Wheelbase * 0.5f; }
+    float WheelX() const { return Design.Width * 0.5f - Design.TrackInset - Design.WheelWidth * 0.5f; }
 
     // How far into the rounded end the place is: 0 where the rounding starts, 1 at the bumper.
-    float FrontU(float z) const { return std::clamp((z - (Front - m_D.FrontRound)) / m_D.FrontRound, 0.0f, 1.0f); }
-    float RearU(float z) const { return std::clamp(((Rear + m_D.RearRound) - z) / m_D.RearRound, 0.0f, 1.0f); }
+    float FrontU(float z) const { return std::clamp((z - (Front - Design.FrontRound)) / Design.FrontRound, 0.0f, 1.0f); }
+    float RearU(float z) const { return std::clamp(((Rear + Design.RearRound) - z) / Design.RearRound, 0.0f, 1.0f); }
 
     // The top line in side view before the ends round off: bonnet, waist, boot.
     float BaseTop(float z) const {
-        const CarDesign& d = m_D;
+        const CarDesign& d = Design;
         if (z >= WindscreenZ) {
             const float s = (Front - z) / (Front - WindscreenZ);
             return d.NoseHeight + (d.CowlHeight - d.NoseHeight) * (1.0f - (1.0f - s) * (1.0f - s));
@@ -80,21 +80,21 @@ public:
     }
     float Top(float z) const {
         const float top = BaseTop(z);
-        const float height = top - m_D.Ground;
+        const float height = top - Design.Ground;
         return top - 0.22f * height * RoundOff(FrontU(z)) - 0.14f * height * RoundOff(RearU(z));
     }
     float Floor(float z) const {
         const float f = FrontU(z), r = RearU(z);
-        return m_D.Ground + 0.07f * f * f + 0.09f * r * r;
+        return Design.Ground + 0.07f * f * f + 0.09f * r * r;
     }
-    float ShoulderRadius(float z) const { return std::min(m_D.ShoulderRadius, 0.35f * (Top(z) - Floor(z))); }
+    float ShoulderRadius(float z) const { return std::min(Design.ShoulderRadius, 0.35f * (Top(z) - Floor(z))); }
     // Half the body's width: narrower towards the bumpers, flared over the wheels.
     float HalfWidth(float z) const {
-        const float taper = 1.0f - m_D.EndTaper * std::max(RoundOff(FrontU(z)), RoundOff(RearU(z)));
+        const float taper = 1.0f - Design.EndTaper * std::max(RoundOff(FrontU(z)), RoundOff(RearU(z)));
         float flare = 0.0f;
         for (int k = 0; k < 2; ++k)
             flare = std::max(flare, Smooth01((ArchRadius + 0.2f - std::fabs(z - Axle(k))) / 0.35f));
-        return m_D.Width * 0.5f * taper + m_D.ArchFlare * flare;
+        return Design.Width * 0.5f * taper + Design.ArchFlare * flare;
     }
     // How far the wings rise above the top line to clear the wheels (a low bonnet between high
     // wings, as on fast cars).
@@ -102,7 +102,7 @@ public:
         float bulge = 0.0f;
         for (int k = 0; k < 2; ++k) {
             const float d = std::fabs(z - Axle(k));
-            const float need = m_D.WheelRadius + ArchRadius + 0.07f + ShoulderRadius(z) - Top(z);
+            const float need = Design.WheelRadius + ArchRadius + 0.07f + ShoulderRadius(z) - Top(z);
             const float bell = 0.5f * (1.0f + std::cos(math::k_Pi * std::min(1.0f, d / (ArchRadius + 0.3f))));
             bulge = std::max(bulge, std::max(0.0f, need) * bell);
         }
@@ -113,18 +113,18 @@ public:
         float y = Floor(z);
         for (int k = 0; k < 2; ++k) {
             const float d = std::fabs(z - Axle(k));
-            if (d < ArchRadius) y = std::max(y, m_D.WheelRadius + std::sqrt(ArchRadius * ArchRadius - d * d));
+            if (d < ArchRadius) y = std::max(y, Design.WheelRadius + std::sqrt(ArchRadius * ArchRadius - d * d));
         }
         return y;
     }
     float TubDepth(float z) const {
-        const float from = Front - m_D.TubRear * m_D.Length, to = Front - m_D.TubFront * m_D.Length;
-        return m_D.TubDepth > 0.0f && z > from && z < to ? m_D.TubDepth : 0.0f;
+        const float from = Front - Design.TubRear * Design.Length, to = Front - Design.TubFront * Design.Length;
+        return Design.TubDepth > 0.0f && z > from && z < to ? Design.TubDepth : 0.0f;
     }
     float Crown(float z, float x) const {
         const float edge = HalfWidth(z) - ShoulderRadius(z);
         const float t = std::clamp(x / edge, 0.0f, 1.0f);
-        return m_D.Crown * (1.0f - t * t);
+        return Design.Crown * (1.0f - t * t);
     }
     // The body's top surface at (x, z), where the glass stands on it.
     float TopAt(float z, float x) const { return Top(z) + Crown(z, x); }
@@ -141,7 +141,7 @@ constexpr float k_StripeInnerX = 0.1f;
 constexpr float k_SillTuck = 0.05f;
 
 std::array<Vector2, k_BodyPoints> BodyRing(const BodyLines& l, float z) {
-    const CarDesign& d = l.m_D;
+    const CarDesign& d = l.Design;
     const float floor = l.Floor(z), top = l.Top(z), w = l.HalfWidth(z), r = l.ShoulderRadius(z);
     const float bulge = l.WingBulge(z);
     const float sideTop = top + bulge - r;
@@ -217,7 +217,7 @@ struct Stations {
 constexpr float k_Step = 0.002f;
 
 void AddBody(MeshBuilder& b, const BodyLines& l) {
-    const CarDesign& d = l.m_D;
+    const CarDesign& d = l.Design;
     Stations s;
     for (float z = l.Rear; z < l.Front; z += 0.1f) s.Add(z);
     for (float u : {0.0f, 0.25f, 0.5f, 0.68f, 0.8f, 0.9f, 0.96f, 1.0f}) {
@@ -278,7 +278,7 @@ void AddBody(MeshBuilder& b, const BodyLines& l) {
 enum GlassPoint { k_GlassFoot, k_GlassTop, k_RoofEdge, k_RoofStripeOuter, k_RoofStripeInner, k_RoofMiddle, k_GlassPoints };
 
 void AddGlasshouse(MeshBuilder& b, const BodyLines& l) {
-    const CarDesign& d = l.m_D;
+    const CarDesign& d = l.Design;
     const float roofX = d.Width * 0.5f - d.RoofInset;
     // How far the glasshouse has risen from its foot to the full roof height.
     auto rise = [&](float z) {
@@ -348,7 +348,7 @@ void AddGlasshouse(MeshBuilder& b, const BodyLines& l) {
 }
 
 void AddDetails(MeshBuilder& b, const BodyLines& l) {
-    const CarDesign& d = l.m_D;
+    const CarDesign& d = l.Design;
     const float front = l.Front, rear = l.Rear;
     const float wFront = l.HalfWidth(front), wRear = l.HalfWidth(rear);
     const float oy = -k_OriginHeight;
