@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 namespace podium {
@@ -61,8 +62,27 @@ RaceManager* FindRace() {
     return races.empty() ? nullptr : races.front();
 }
 
+// Frames each car raced, and how many of them with its centre off the road.
+struct OffRoadCount {
+    Ref<PositionTracker> Car;
+    int64_t Racing = 0;
+    int64_t Off = 0;
+};
+
+void CountOffRoad(const RaceManager& race, std::vector<OffRoadCount>& counts) {
+    if (race.RaceClock() <= 0.0f) return;
+    if (counts.empty())
+        for (PositionTracker* car : race.Cars()) counts.push_back({car});
+    for (OffRoadCount& count : counts) {
+        PositionTracker* car = count.Car.Get();
+        if (!car || car->FinishedRace()) continue;
+        ++count.Racing;
+        if (std::fabs(car->GetLateralPosition()) > 0.5f * car->GetCurrentTrackWidth()) ++count.Off;
+    }
+}
+
 // Finished cars in the order they crossed the line, then the rest in standings order.
-void AssignPlaces(const RaceManager& race, std::vector<SimulatedCar>& out) {
+void AssignPlaces(const RaceManager& race, const std::vector<OffRoadCount>& offRoad, std::vector<SimulatedCar>& out) {
     struct Entry {
         PositionTracker* Car;
         int32_t Standing;
@@ -93,6 +113,9 @@ void AssignPlaces(const RaceManager& race, std::vector<SimulatedCar>& out) {
         result.Respawns = counters.Respawns;
         result.NitroPickups = counters.NitroPickups;
         result.NitroBurns = counters.NitroBurns;
+        for (const OffRoadCount& count : offRoad)
+            if (count.Car.Get() == &car && count.Racing > 0)
+                result.OffRoad = static_cast<float>(static_cast<double>(count.Off) / static_cast<double>(count.Racing));
         out.push_back(result);
     }
 }
@@ -132,6 +155,7 @@ SimulatedRace RunOne(const std::string& scene, int32_t level, uint64_t seed, con
     const double limit = options.MaxRaceSeconds;
     Ref<RaceManager> found;
     RaceManager* manager = nullptr;
+    std::vector<OffRoadCount> offRoad;
     while (runner.Frame()) {
         // Looked up once: a search walks every object of the level.
         if (!found) found = FindRace();
@@ -144,6 +168,7 @@ SimulatedRace RunOne(const std::string& scene, int32_t level, uint64_t seed, con
             race.Error = manager->FailureReason();
             break;
         }
+        CountOffRoad(*manager, offRoad);
         if (manager->EveryCarFinished()) {
             race.Completed = true;
             break;
@@ -168,7 +193,7 @@ SimulatedRace RunOne(const std::string& scene, int32_t level, uint64_t seed, con
     }
     race.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     race.SimSeconds = Time::GameTimeAsDouble();
-    if (manager && race.Error.empty()) AssignPlaces(*manager, race.Cars);
+    if (manager && race.Error.empty()) AssignPlaces(*manager, offRoad, race.Cars);
     return race;
 }
 
@@ -215,11 +240,11 @@ std::string RaceSimulation::FormatTable(const SimulationResult& result) {
             out += "  error: " + race.Error + "\n";
             continue;
         }
-        out += "  place  car                   player  finished  time      laps  respawns  nitro pick-ups  burns\n";
+        out += "  place  car                   player  finished  time      laps  respawns  nitro pick-ups  burns  off road\n";
         for (const SimulatedCar& car : race.Cars) {
-            std::snprintf(line, sizeof line, "  %-5d  %-20s  %-6s  %-8s  %8.3f  %4d  %8d  %14d  %5d\n", car.Place,
+            std::snprintf(line, sizeof line, "  %-5d  %-20s  %-6s  %-8s  %8.3f  %4d  %8d  %14d  %5d  %7.1f%%\n", car.Place,
                           car.Car.c_str(), car.Player ? "yes" : "", car.Finished ? "yes" : "no", car.Time, car.Laps,
-                          car.Respawns, car.NitroPickups, car.NitroBurns);
+                          car.Respawns, car.NitroPickups, car.NitroBurns, 100.0f * car.OffRoad);
             out += line;
         }
     }
@@ -252,6 +277,7 @@ std::string RaceSimulation::FormatJson(const SimulationResult& result) {
             c["respawns"] = car.Respawns;
             c["nitro_pickups"] = car.NitroPickups;
             c["nitro_burns"] = car.NitroBurns;
+            c["off_road"] = car.OffRoad;
             r["cars"].push_back(c);
         }
         root["races"].push_back(r);

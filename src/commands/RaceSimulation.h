@@ -27,6 +27,9 @@ struct SimulatedCar {
     int32_t Respawns = 0;
     int32_t NitroPickups = 0;
     int32_t NitroBurns = 0;
+    // Share of the car's racing time (start signal to its finish) with its centre beyond the road's
+    // half width.
+    float OffRoad = 0.0f;
 };
 
 struct SimulatedRace {
