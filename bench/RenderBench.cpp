@@ -1,11 +1,15 @@
-// Frame time of a rendered race-like scene: six car-sized models on a road with scenery, seen
-// from a chase camera at 1280x720 at the middle quality level, on whatever GL the machine has
-// (Mesa's software renderer here). Each iteration is one whole engine frame, finished on the GPU.
+// Frame time of a rendered race-like scene: six car-sized models on a road with scenery under a
+// sky with clouds and mountains, seen from a chase camera at 1280x720, at each quality level with
+// and without post-processing, on whatever GL the machine has (Mesa's software renderer here).
+// Each iteration is one whole engine frame, finished on the GPU.
 #include "platform/app/Window.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TaskQueue.h"
 #include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/PostProcessing.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
 #include "support/AllocationCounter.h"
@@ -35,6 +39,8 @@ void BM_RenderSixCarsChaseCamera(benchmark::State& state) {
         return;
     }
     podium::World::Get().AttachRoots(podium::SceneManager::CreateScene("Bench"), std::move(roots));
+    if (state.range(1) != 0 && podium::Camera::Main())
+        podium::Camera::Main()->GetGameObject()->AddComponent<podium::PostProcessing>();
     podium::World& world = podium::World::Get();
     for (int i = 0; i < 3; ++i) world.Frame(1.0f / 60.0f);   // uploads and shadow map out of the way
     podium::Renderer::Get().Finish();
@@ -65,7 +71,16 @@ void BM_RenderSixCarsChaseCamera(benchmark::State& state) {
     podium::QualitySettings::SetQualityLevel(podium::QualitySettings::k_DefaultLevel);
     podium::Window::Close();
 }
-// 0 Low, 1 Medium (the target), 2 High.
-BENCHMARK(BM_RenderSixCarsChaseCamera)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Quality 0 Low, 1 Medium (the target), 2 High; post-processing 0 off (the players' default), 1 on.
+BENCHMARK(BM_RenderSixCarsChaseCamera)
+    ->ArgNames({"quality", "post"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

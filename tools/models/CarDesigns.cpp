@@ -6,6 +6,7 @@
 #include "platform/core/SceneFile.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ContactShadow.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/CarModel.h"
 #include "platform/vehicle/EngineSound.h"
@@ -169,6 +170,11 @@ std::string BuildCarPrefab(const CarDesign& d, const CatalogueCar& entry, const 
         engine->Cylinders = entry.MaxSpeed >= 260.0f ? 8 : entry.MaxSpeed >= 200.0f ? 6 : 4;
     engine->MaxRpm = car->MaxEngineRpm;
     engine->IdleRpm = car->MinEngineRpm;
+
+    // Soft shade on the road under the body, so that the car sits on it at every quality level.
+    auto* shade = root.AddComponent<ContactShadow>();
+    shade->Size = Vector2(d.Width * 1.2f, d.Length * 1.12f);
+    shade->Center = Vector3(0.0f, WheelCentre(d, 0).y - d.WheelRadius + 0.02f, 0.0f);
 
     // Stand-ins for the model's wheels, so that the controller's references write as paths.
     Ref<GameObject>* slots[] = {&car->FrontLeftWheel, &car->FrontRightWheel, &car->RearLeftWheel, &car->RearRightWheel};

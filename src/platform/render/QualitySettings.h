@@ -11,7 +11,7 @@ struct QualityLevel {
     bool Shadows = false;
     int ShadowResolution = 1024;     // texels per side of the sun's shadow map
     float ShadowDistance = 60.0f;    // metres in front of the camera that receive shadows
-    int ShadowFilterTaps = 1;        // 1: one filtered lookup; 4: softer edges
+    int ShadowFilterTaps = 1;        // 1: one filtered lookup; 4 or 9: softer edges
     int MsaaSamples = 0;             // 0: no multisampling
     float DrawDistance = 600.0f;     // metres; the far clip of perspective cameras
     float ParticleDensity = 1.0f;    // fraction of particles emitted

@@ -8,6 +8,7 @@
 namespace podium {
 
 class Camera;
+class ContactShadow;
 class MeshRenderer;
 class Light;
 class LineRenderer;
@@ -34,6 +35,7 @@ struct RenderRegistry {
     RenderList<LineRenderer> Lines;
     RenderList<ParticleSystem> Particles;
     RenderList<RenderSettings> Settings;
+    RenderList<ContactShadow> ContactShadows;
 
     static RenderRegistry& Get();
 };

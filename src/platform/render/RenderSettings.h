@@ -1,12 +1,15 @@
 #pragma once
-// A scene's light and air: ambient light (from the sky above and the ground below), fog and the
-// sky gradient. A scene carries one; the first active one is used, else these defaults.
+// A scene's light and air: ambient light (from the sky above and the ground below), fog, the sky
+// (gradient, clouds, the distant scenery on the horizon) and the colour grade that
+// post-processing applies. A scene carries one; the first active one is used, else these
+// defaults, which are a clear day with nothing on the horizon and a neutral grade.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
 namespace podium {
 
 enum class FogMode { Off, Linear, Exponential };
+enum class HorizonStyle { None, Hills, Mountains, City };
 
 class RenderSettings : public Component {
     PODIUM_COMPONENT(RenderSettings)
@@ -23,6 +26,21 @@ public:
     Color SkyHorizon{0.78f, 0.86f, 0.94f, 1.0f};
     Color SkyGround{0.46f, 0.48f, 0.46f, 1.0f};
     float SunSize = 1.0f;           // size of the sun disc in the sky; 0 hides it
+    float CloudCover = 0.0f;        // 0 clear .. 1 overcast
+    float CloudScale = 1.5f;        // repeats of the cloud pattern per unit of sky; larger: smaller clouds
+    float CloudSharpness = 4.0f;    // 1 hazy .. 10 crisp cloud edges
+    float CloudShade = 0.35f;       // 0..1 darkening of the clouds' thick parts
+    Color CloudColor{0.96f, 0.97f, 1.0f, 1.0f};
+    HorizonStyle Horizon = HorizonStyle::None;
+    float HorizonHeight = 4.0f;     // degrees the distant scenery rises above the horizon
+    Color HorizonColor{0.42f, 0.50f, 0.48f, 1.0f};
+    int HorizonSeed = 1;
+    float HorizonLights = 0.0f;     // brightness of lit windows in a city skyline (night)
+    // The circuit's colour grade, on top of the camera's post-processing (neutral: 1).
+    float GradeExposure = 1.0f;
+    float GradeContrast = 1.0f;
+    float GradeSaturation = 1.0f;
+    Color GradeTint{1.0f, 1.0f, 1.0f, 1.0f};
 
     template <class V> void VisitFields(V& v) {
         v("AmbientSky", AmbientSky);
@@ -37,6 +55,20 @@ public:
         v("SkyHorizon", SkyHorizon);
         v("SkyGround", SkyGround);
         v("SunSize", SunSize);
+        v("CloudCover", CloudCover);
+        v("CloudScale", CloudScale);
+        v("CloudSharpness", CloudSharpness);
+        v("CloudShade", CloudShade);
+        v("CloudColor", CloudColor);
+        v("Horizon", Horizon);
+        v("HorizonHeight", HorizonHeight);
+        v("HorizonColor", HorizonColor);
+        v("HorizonSeed", HorizonSeed);
+        v("HorizonLights", HorizonLights);
+        v("GradeExposure", GradeExposure);
+        v("GradeContrast", GradeContrast);
+        v("GradeSaturation", GradeSaturation);
+        v("GradeTint", GradeTint);
     }
 
     void OnEnable() override;

@@ -75,6 +75,7 @@ void Renderer::RenderFrame() {
     Camera* main = Camera::Main();
     PostProcessing* post = main ? main->GetGameObject()->GetComponent<PostProcessing>() : nullptr;
     if (post && !post->IsActiveAndEnabled()) post = nullptr;
+    r.OutputRange = post ? PostProcessing::k_SceneRange : 1.0f;
     const int samples = std::clamp(quality.MsaaSamples, 0, 8);
     const bool direct = sceneWidth == width && sceneHeight == height && samples == 0 && !post;
     bool ok = true;

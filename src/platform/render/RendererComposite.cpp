@@ -20,7 +20,8 @@ void Renderer::Impl::CompositeToFrame(PostProcessing* post) {
         Bright.Use();
         Bright.Set("u_Source", 0);
         Bright.Set("u_TexelSize", Vector2(1.0f / static_cast<float>(Scene.Width), 1.0f / static_cast<float>(Scene.Height)) * 2.0f);
-        Bright.Set("u_Threshold", std::clamp(post->BloomThreshold, 0.0f, 0.99f));
+        Bright.Set("u_Threshold", std::clamp(post->BloomThreshold, 0.0f, PostProcessing::k_SceneRange));
+        Bright.Set("u_Range", OutputRange);
         glBindTexture(GL_TEXTURE_2D, Scene.Color.Id());
         glDrawArrays(GL_TRIANGLES, 0, 3);
         Blur.Use();
@@ -44,11 +45,16 @@ void Renderer::Impl::CompositeToFrame(PostProcessing* post) {
     Composite.Set("u_Bloom", 1);
     Composite.Set("u_Post", post ? 1 : 0);
     if (post) {
+        // The circuit's grade scales the camera's.
+        const RenderSettings& rs = RenderSettings::Active();
+        Composite.Set("u_Antialias", post->Antialiasing ? 1 : 0);
+        Composite.Set("u_TexelSize", Vector2(1.0f / static_cast<float>(Scene.Width), 1.0f / static_cast<float>(Scene.Height)));
+        Composite.Set("u_Range", OutputRange);
         Composite.Set("u_BloomIntensity", bloom ? post->Bloom : 0.0f);
-        Composite.Set("u_Exposure", post->Exposure);
-        Composite.Set("u_Contrast", post->Contrast);
-        Composite.Set("u_Saturation", post->Saturation);
-        Composite.Set("u_Tint", Vector3(post->Tint.r, post->Tint.g, post->Tint.b));
+        Composite.Set("u_Exposure", post->Exposure * rs.GradeExposure);
+        Composite.Set("u_Contrast", post->Contrast * rs.GradeContrast);
+        Composite.Set("u_Saturation", post->Saturation * rs.GradeSaturation);
+        Composite.Set("u_Tint", Vector3(post->Tint.r * rs.GradeTint.r, post->Tint.g * rs.GradeTint.g, post->Tint.b * rs.GradeTint.b));
         Composite.Set("u_Vignette", std::clamp(post->Vignette, 0.0f, 1.0f));
         Composite.Set("u_Aspect", static_cast<float>(Frame.Width) / static_cast<float>(std::max(Frame.Height, 1)));
     }

@@ -83,6 +83,15 @@ void Renderer::Impl::Upload(gl::Texture& texture, const UiImage& image, bool mip
                  GL_UNSIGNED_BYTE, valid ? image.Rgba.data() : k_Magenta);
     if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     SetSampling(mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR, mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    // Road and ground textures are seen at grazing angles; where the driver can, it keeps them
+    // sharp into the distance (an extension on both desktop GL and ES).
+    static const float s_MaxAnisotropy = [] {
+        float most = 1.0f;
+        if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+        return std::min(most, 8.0f);
+    }();
+    if (mipmaps && s_MaxAnisotropy > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, s_MaxAnisotropy);
 }
 
 void Renderer::Impl::CreateShadowTexture(int size) {

@@ -11,6 +11,17 @@ void Renderer::Impl::SetAtmosphere(ShaderProgram& program, bool fog) {
     program.Set("u_FogColor", Linear(rs.FogColor));
     const float mode = !fog ? 0.0f : static_cast<float>(static_cast<int>(rs.Fog));
     program.Set("u_FogParams", Vector4(rs.FogStart, rs.FogEnd, rs.FogDensity, mode));
+    program.Set("u_OutputRange", OutputRange);
+}
+
+void Renderer::Impl::SetSkyLayers(const RenderSettings& rs) {
+    Sky.Set("u_Clouds", Vector4(std::clamp(rs.CloudCover, 0.0f, 1.0f), std::max(rs.CloudScale, 0.01f),
+                                std::max(rs.CloudSharpness, 1.0f), std::clamp(rs.CloudShade, 0.0f, 1.0f)));
+    Sky.Set("u_CloudColor", Linear(rs.CloudColor));
+    Sky.Set("u_Horizon", Vector4(static_cast<float>(static_cast<int>(rs.Horizon)),
+                                 std::clamp(rs.HorizonHeight, 0.0f, 30.0f) * math::k_Deg2Rad,
+                                 static_cast<float>(rs.HorizonSeed % 1000), std::max(rs.HorizonLights, 0.0f)));
+    Sky.Set("u_HorizonColor", Linear(rs.HorizonColor));
 }
 
 void Renderer::Impl::DrawItems(const std::vector<DrawItem>& items, bool transparent) {
@@ -94,6 +105,17 @@ void Renderer::Impl::DrawEffects(const Camera& camera, const Matrix4& viewProjec
     }
     const size_t lineVertices = EffectVertices.size();
 
+    ShadowVertices.clear();
+    for (ContactShadow* shadow : RenderRegistry::Get().ContactShadows.Items()) {
+        if (!camera.SeesLayer(shadow->GetGameObject()->Layer) || shadow->Opacity <= 0.0f) continue;
+        const Matrix4 model = shadow->GetTransform().LocalToWorldMatrix();
+        const Vector3 c = shadow->Center;
+        const float hx = 0.5f * shadow->Size.x, hz = 0.5f * shadow->Size.y;
+        auto corner = [&](float sx, float sz) { return Vector3(model * Vector4(c.x + sx * hx, c.y, c.z + sz * hz, 1.0f)); };
+        quad(ShadowVertices, corner(-1.0f, -1.0f), corner(-1.0f, 1.0f), corner(1.0f, 1.0f), corner(1.0f, -1.0f),
+             Vector4(0.0f, 0.0f, 0.0f, std::min(shadow->Opacity, 1.0f)));
+    }
+
     for (ParticleSystem* system : RenderRegistry::Get().Particles.Items()) {
         if (system->Particles().empty() || !camera.SeesLayer(system->GetGameObject()->Layer)) continue;
         const Matrix4 toWorld = system->WorldSpace ? Matrix4(1.0f) : system->GetTransform().LocalToWorldMatrix();
@@ -106,7 +128,7 @@ void Renderer::Impl::DrawEffects(const Camera& camera, const Matrix4& viewProjec
         }
         Stats.Particles += static_cast<int>(system->Particles().size());
     }
-    if (EffectVertices.empty() && AdditiveVertices.empty()) return;
+    if (EffectVertices.empty() && AdditiveVertices.empty() && ShadowVertices.empty()) return;
 
     const RenderSettings& rs = RenderSettings::Active();
     Effect.Use();
@@ -114,33 +136,43 @@ void Renderer::Impl::DrawEffects(const Camera& camera, const Matrix4& viewProjec
     Effect.Set("u_CameraPosition", eye);
     Effect.Set("u_FogColorEncoded", Vector3(rs.FogColor.r, rs.FogColor.g, rs.FogColor.b));
     Effect.Set("u_FogParams", Vector4(rs.FogStart, rs.FogEnd, rs.FogDensity, fog ? static_cast<float>(static_cast<int>(rs.Fog)) : 0.0f));
+    Effect.Set("u_OutputRange", OutputRange);
     glBindVertexArray(EffectVao.Id());
     glBindBuffer(GL_ARRAY_BUFFER, EffectVbo.Id());
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    // One upload for the three kinds, into storage that only grows, so the driver does not
+    // One upload for the four kinds, into storage that only grows, so the driver does not
     // allocate every frame.
     const size_t alphaVertices = EffectVertices.size();
     EffectVertices.insert(EffectVertices.end(), AdditiveVertices.begin(), AdditiveVertices.end());
+    const size_t shadowVertices = EffectVertices.size();
+    EffectVertices.insert(EffectVertices.end(), ShadowVertices.begin(), ShadowVertices.end());
     const size_t bytes = EffectVertices.size() * sizeof(EffectVertex);
     if (bytes > EffectCapacity) {
         EffectCapacity = std::max(bytes, EffectCapacity * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(EffectCapacity), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), EffectVertices.data());
-    auto draw = [&](size_t first, size_t count, bool soft, bool additive) {
+    // soft: 0 hard quads, 1 round sprites, 2 soft patches; fogAlpha: fog thins the effect out
+    // instead of tinting it (glows and shadows have no colour of their own to fog).
+    auto draw = [&](size_t first, size_t count, int soft, bool additive, bool fogAlpha) {
         if (count == 0) return;
-        Effect.Set("u_Soft", soft ? 1 : 0);
-        Effect.Set("u_Additive", additive ? 1 : 0);
+        Effect.Set("u_Soft", soft);
+        Effect.Set("u_Additive", fogAlpha ? 1 : 0);
         if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
         ++Stats.DrawCalls;
     };
-    draw(0, lineVertices, false, false);
-    draw(lineVertices, alphaVertices - lineVertices, true, false);
-    draw(alphaVertices, AdditiveVertices.size(), true, true);
+    // Contact shadows first, pulled towards the camera so that they win over the road they lie on.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    draw(shadowVertices, ShadowVertices.size(), 2, false, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    draw(0, lineVertices, 0, false, false);
+    draw(lineVertices, alphaVertices - lineVertices, 1, false, false);
+    draw(alphaVertices, AdditiveVertices.size(), 1, true, true);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -240,6 +272,7 @@ void Renderer::Impl::RenderCamera(Camera& camera, Vector2 sceneSize) {
         Sky.Set("u_SunDirection", -sunDirection);
         Sky.Set("u_SunColor", sunColor);
         Sky.Set("u_SunSize", sun ? rs.SunSize : 0.0f);
+        SetSkyLayers(rs);
         glBindVertexArray(EmptyVao.Id());
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++Stats.DrawCalls;

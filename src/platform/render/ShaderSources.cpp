@@ -3,8 +3,6 @@
 namespace podium::shaders {
 
 namespace {
-// Shared by the lit meshes (reflections, fog) and the sky pass, so that far geometry melts into
-// the horizon.
 // Fog by distance, shared by every pass that draws into the scene.
 #define PODIUM_FOG_GLSL                                                                         \
     "uniform vec4 u_FogParams; // start, end, density, mode (0 off, 1 linear, 2 exponential)\n" \
@@ -15,10 +13,25 @@ namespace {
     "    float x = u_FogParams.z * distance;\n"                                                 \
     "    return 1.0 - exp(-x * x);\n"                                                           \
     "}\n"
+// How linear colour goes into the 8-bit scene target. Range 1 is the picture as shown, with a
+// soft shoulder so that bright highlights roll off instead of clipping into flat white; a range
+// above 1 keeps headroom (lamps, the sun) for the post-processing's bloom and tone curve.
+#define PODIUM_OUTPUT_GLSL                                                                      \
+    "uniform float u_OutputRange;\n"                                                            \
+    "vec3 SoftShoulder(vec3 c) {\n"                                                             \
+    "    vec3 over = max(c - 0.75, 0.0);\n"                                                     \
+    "    return min(c, 0.75) + 0.25 * (1.0 - exp(-over * 4.0));\n"                              \
+    "}\n"                                                                                       \
+    "vec3 EncodeOutput(vec3 linear) {\n"                                                        \
+    "    linear = max(linear, vec3(0.0));\n"                                                    \
+    "    if (u_OutputRange <= 1.0) return sqrt(SoftShoulder(linear));\n"                        \
+    "    return sqrt(min(linear / u_OutputRange, vec3(1.0)));\n"                                \
+    "}\n"
 // Shared by the lit meshes (reflections, fog) and the sky pass, so that far geometry melts into
 // the horizon.
 #define PODIUM_SKY_GLSL                                                                         \
     PODIUM_FOG_GLSL                                                                             \
+    PODIUM_OUTPUT_GLSL                                                                          \
     "uniform vec3 u_SkyTop;\n"                                                                  \
     "uniform vec3 u_SkyHorizon;\n"                                                              \
     "uniform vec3 u_SkyGround;\n"                                                               \
@@ -40,6 +53,7 @@ uniform mat3 u_NormalMatrix;
 uniform mat4 u_ViewProjection;
 uniform mat4 u_ShadowMatrix;     // world to shadow map texture space
 uniform float u_ShadowOffset;    // metres along the normal, against self-shadowing
+uniform vec3 u_SunDirection;     // towards the sun
 out vec3 v_WorldPosition;
 out vec3 v_Normal;
 out vec2 v_UV;
@@ -50,9 +64,13 @@ void main() {
     v_WorldPosition = world.xyz;
     v_Normal = u_NormalMatrix * a_Normal;
     v_UV = a_UV;
-    // The sun's projection is orthographic, so its coordinates interpolate exactly.
-    vec3 offsetNormal = length(v_Normal) > 0.0 ? normalize(v_Normal) : vec3(0.0);
-    v_ShadowCoord = (u_ShadowMatrix * vec4(world.xyz + offsetNormal * u_ShadowOffset, 1.0)).xyz;
+    // The sun's projection is orthographic, so its coordinates interpolate exactly. Surfaces the
+    // sun grazes are pushed further off along their normal (a slope-scaled bias): they span more
+    // depth per shadow texel.
+    vec3 n = length(v_Normal) > 0.0 ? normalize(v_Normal) : vec3(0.0);
+    float cosine = clamp(abs(dot(n, u_SunDirection)), 0.0, 1.0);
+    float slope = sqrt(1.0 - cosine * cosine);
+    v_ShadowCoord = (u_ShadowMatrix * vec4(world.xyz + n * (u_ShadowOffset * (0.6 + 1.4 * slope)), 1.0)).xyz;
     // Vertex colours are authored like material colours, gamma-encoded.
     v_Color = vec4(a_Color.rgb * a_Color.rgb, a_Color.a);
     gl_Position = u_ViewProjection * world;
@@ -82,23 +100,31 @@ uniform vec3 u_AmbientGround;
 uniform vec3 u_CameraPosition;
 
 uniform sampler2DShadow u_ShadowMap;
-uniform vec4 u_ShadowParams;     // strength, texel size, taps (1 or 4), on
+uniform vec4 u_ShadowParams;     // strength, texel size, taps (1, 4 or 9), on
 uniform vec2 u_ShadowFade;       // distance, fade length
 
+// Percentage-closer filtering: every lookup compares four texels and blends them bilinearly, so
+// a ring of lookups one texel apart gives a tent filter whose edge has no steps.
 float SunShadow(float viewDistance) {
     if (u_ShadowParams.w < 0.5 || (u_Flags & 8) == 0) return 1.0;
     vec3 c = v_ShadowCoord;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    float t = u_ShadowParams.y;
     float lit;
     if (u_ShadowParams.z < 2.0) {
         lit = texture(u_ShadowMap, c);
-    } else {
-        float t = u_ShadowParams.y;
-        lit = texture(u_ShadowMap, vec3(c.xy + vec2(-0.75, -0.75) * t, c.z));
-        lit += texture(u_ShadowMap, vec3(c.xy + vec2(0.75, -0.75) * t, c.z));
-        lit += texture(u_ShadowMap, vec3(c.xy + vec2(-0.75, 0.75) * t, c.z));
-        lit += texture(u_ShadowMap, vec3(c.xy + vec2(0.75, 0.75) * t, c.z));
+    } else if (u_ShadowParams.z < 5.0) {
+        lit = texture(u_ShadowMap, vec3(c.xy + vec2(-1.0, -0.5) * t, c.z));
+        lit += texture(u_ShadowMap, vec3(c.xy + vec2(0.5, -1.0) * t, c.z));
+        lit += texture(u_ShadowMap, vec3(c.xy + vec2(-0.5, 1.0) * t, c.z));
+        lit += texture(u_ShadowMap, vec3(c.xy + vec2(1.0, 0.5) * t, c.z));
         lit *= 0.25;
+    } else {
+        lit = 0.0;
+        for (int y = -1; y <= 1; ++y)
+            for (int x = -1; x <= 1; ++x)
+                lit += texture(u_ShadowMap, vec3(c.xy + vec2(float(x), float(y)) * (1.2 * t), c.z));
+        lit /= 9.0;
     }
     float fade = clamp((u_ShadowFade.x - viewDistance) / max(u_ShadowFade.y, 0.001), 0.0, 1.0);
     return mix(1.0, lit, u_ShadowParams.x * fade);
@@ -106,7 +132,11 @@ float SunShadow(float viewDistance) {
 
 void main() {
     vec4 albedo = u_BaseColor;
-    if ((u_Flags & 1) != 0) albedo *= texture(u_Texture, v_UV);
+    if ((u_Flags & 1) != 0) {
+        // Pictures are painted gamma-encoded, like the colours.
+        vec4 t = texture(u_Texture, v_UV);
+        albedo *= vec4(t.rgb * t.rgb, t.a);
+    }
     if ((u_Flags & 2) != 0) albedo *= v_Color;
 
     vec3 toCamera = u_CameraPosition - v_WorldPosition;
@@ -124,25 +154,36 @@ void main() {
         vec3 ambient = mix(u_AmbientGround, u_AmbientSky, n.y * 0.5 + 0.5);
         vec3 diffuseColor = albedo.rgb * (1.0 - u_Metallic);
         vec3 specularColor = mix(vec3(0.04), albedo.rgb, u_Metallic);
-        float specular = 0.0;
+        vec3 highlight = vec3(0.0);
         vec3 reflection = vec3(0.0);
         // Matte surfaces (most of a low-poly scene) skip the highlights and the sky reflection.
         if (u_Smoothness > 0.3) {
             vec3 h = normalize(u_SunDirection + v);
-            specular = pow(max(dot(n, h), 0.0), u_SpecularPower) * (u_SpecularPower + 8.0) / 25.0 * u_Smoothness;
+            float nDotH = max(dot(n, h), 0.0);
+            // A broad sheen from the surface, capped so that a flat panel facing the sun does not
+            // turn into one white patch...
+            float sheen = pow(nDotH, min(u_SpecularPower, 96.0)) * min(u_SpecularPower + 8.0, 104.0) / 40.0;
+            highlight = specularColor * sheen * u_Smoothness;
             float f = 1.0 - max(dot(n, v), 0.0);
             float fresnel = f * f * f * f * f;
-            reflection = SkyGradient(reflect(-v, n)) * mix(specularColor, vec3(1.0), fresnel) * u_Smoothness * u_Smoothness;
+            // ...and on glossy paint and glass a clear coat over it: a small sharp glint of the
+            // sun and the sky seen in it, strongest at grazing angles.
+            float coat = clamp((u_Smoothness - 0.55) * 2.5, 0.0, 1.0);
+            float glint = pow(nDotH, 900.0) * 2.5;
+            highlight += vec3(glint * coat * (0.04 + 0.96 * fresnel) * 4.0);
+            vec3 sky = SkyGradient(reflect(-v, n));
+            reflection = sky * mix(specularColor, vec3(1.0), fresnel) * u_Smoothness * u_Smoothness * 0.6
+                       + sky * coat * (0.03 + 0.5 * fresnel);
         }
         color = diffuseColor * (ambient + u_SunColor * diffuse)
-              + specularColor * u_SunColor * specular * diffuse
-              + reflection * 0.6
+              + u_SunColor * highlight * diffuse
+              + reflection
               + albedo.rgb * u_Metallic * ambient * 0.5;
     }
     color += u_Emission;
     float fog = FogAmount(viewDistance);
     color = mix(color, u_FogColor, fog);
-    o_Color = vec4(sqrt(max(color, vec3(0.0))), albedo.a);
+    o_Color = vec4(EncodeOutput(color), albedo.a);
 }
 )";
 
@@ -189,18 +230,81 @@ layout(location = 0) out vec4 o_Color;
 uniform vec3 u_SunDirection;
 uniform vec3 u_SunColor;
 uniform float u_SunSize;        // 0: no sun disc
+uniform vec4 u_Clouds;          // cover 0..1 (0: none), scale, sharpness, shade
+uniform vec3 u_CloudColor;      // linear, lit side
+uniform vec4 u_Horizon;         // style (0 none, 1 hills, 2 mountains, 3 city), height (rad), seed, window lights
+uniform vec3 u_HorizonColor;    // linear
+
+float Hash(vec2 p) {
+    p = fract(p * vec2(123.34, 456.21));
+    p += dot(p, p + 45.32);
+    return fract(p.x * p.y);
+}
+float Noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+
+// The silhouette's height above the horizon (radians) at an azimuth (0..1 round the circle).
+float Skyline(float a, float style, float height, float seed) {
+    float x = a * 64.0 + seed * 17.0;
+    if (style < 1.5) {
+        float h = Noise(vec2(x * 0.35, seed)) * 0.65 + Noise(vec2(x * 1.1, seed + 3.0)) * 0.35;
+        return height * (0.25 + 0.75 * h);
+    }
+    if (style < 2.5) {
+        float ridge = 1.0 - abs(Noise(vec2(x * 0.5, seed)) * 2.0 - 1.0);
+        float h = ridge * 0.6 + Noise(vec2(x * 2.0, seed + 5.0)) * 0.3 + Noise(vec2(x * 7.0, seed + 9.0)) * 0.1;
+        return height * h * h * 1.4;
+    }
+    // Towers of stepped heights, a few of them tall.
+    float block = floor(x * 6.0);
+    float r = Hash(vec2(block, seed));
+    float tall = r > 0.86 ? 2.2 : 1.0;
+    return height * (0.2 + 0.8 * Hash(vec2(block, seed + 1.0))) * tall * step(0.12, r);
+}
+
 void main() {
     vec3 d = normalize(v_Ray);
     vec3 color = SkyGradient(d);
+    float sunAmount = max(dot(d, u_SunDirection), 0.0);
     if (u_SunSize > 0.0) {
-        float c = max(dot(d, u_SunDirection), 0.0);
+        float c = sunAmount;
         float disc = smoothstep(1.0 - u_SunSize * 0.0008, 1.0 - u_SunSize * 0.0006, c);
         float c2 = c * c, c4 = c2 * c2, c8 = c4 * c4, c16 = c8 * c8, c64 = c16 * c16 * c16 * c16;
         color += u_SunColor * (disc * 3.0 + c64 * 0.25 + c4 * c2 * 0.08);
     }
+    // Clouds on a flat layer overhead, thinning towards the horizon where they would pile up.
+    if (u_Clouds.x > 0.0 && d.y > 0.01) {
+        vec2 p = d.xz / (d.y + 0.08) * u_Clouds.y;
+        float n = Noise(p) * 0.55 + Noise(p * 2.3 + 7.1) * 0.3 + Noise(p * 5.1 + 3.7) * 0.15;
+        float cover = smoothstep(1.0 - u_Clouds.x, 1.0 - u_Clouds.x + 1.0 / max(u_Clouds.z, 1.0), n);
+        cover *= smoothstep(0.01, 0.15, d.y);
+        float light = 1.0 - u_Clouds.w * smoothstep(0.3, 1.0, n);
+        vec3 cloud = u_CloudColor * light + u_SunColor * pow(sunAmount, 8.0) * 0.35;
+        color = mix(color, cloud, cover * 0.92);
+    }
     // Fog thickens towards the horizon, the colour that distant geometry fades into.
     if (u_FogParams.w > 0.5) color = mix(color, u_FogColor, 1.0 - smoothstep(-0.02, 0.22, d.y));
-    o_Color = vec4(sqrt(max(color, vec3(0.0))), 1.0);
+    // Distant scenery: a silhouette against the sky, hazed by the air in between.
+    if (u_Horizon.x > 0.5 && d.y < u_Horizon.y * 2.3) {
+        float a = atan(d.x, d.z) * 0.15915494 + 0.5;
+        float top = Skyline(a, u_Horizon.x, u_Horizon.y, u_Horizon.z);
+        float elevation = asin(clamp(d.y, -1.0, 1.0));
+        if (elevation < top) {
+            vec3 land = u_HorizonColor;
+            if (u_Horizon.x > 1.5 && u_Horizon.x < 2.5)   // snow on the peaks
+                land = mix(land, u_CloudColor * 1.1, smoothstep(0.62, 0.8, elevation / max(u_Horizon.y, 0.001)));
+            if (u_Horizon.x > 2.5 && u_Horizon.w > 0.0) {   // lit windows
+                vec2 cell = floor(vec2(a * 4000.0, elevation * 600.0));
+                land += vec3(1.0, 0.8, 0.45) * u_Horizon.w * step(0.72, Hash(cell + u_Horizon.z)) * step(0.5, fract(a * 4000.0));
+            }
+            float haze = 0.35 + 0.4 * (1.0 - clamp(elevation / max(u_Horizon.y, 0.001), 0.0, 1.0));
+            color = mix(land, u_FogColor, haze);
+        }
+    }
+    o_Color = vec4(EncodeOutput(color), 1.0);
 }
 )";
 
@@ -226,30 +330,42 @@ in vec3 v_WorldPosition;
 in vec2 v_UV;
 in vec4 v_Color;
 layout(location = 0) out vec4 o_Color;
-uniform int u_Soft;             // 1: a soft round sprite (particles)
+uniform int u_Soft;             // 1: a soft round sprite (particles); 2: a soft-edged patch (contact shadows)
 uniform int u_Additive;         // 1: fog fades towards black instead of the fog colour
 uniform vec3 u_CameraPosition;
 uniform vec3 u_FogColorEncoded;
+uniform float u_OutputRange;    // as the lit meshes: headroom kept for post-processing
 void main() {
     vec4 color = v_Color;
     if (u_Soft == 1) {
         float r = length(v_UV * 2.0 - 1.0);
         color.a *= 1.0 - smoothstep(0.25, 1.0, r);
+    } else if (u_Soft == 2) {
+        // Darkest under the middle, fading out well before the patch's edge; UV runs 0..1.
+        vec2 q = abs(v_UV * 2.0 - 1.0);
+        vec2 e = smoothstep(vec2(1.0), vec2(0.35), q);
+        color.a *= e.x * e.y;
     }
     float fog = FogAmount(length(u_CameraPosition - v_WorldPosition));
     if (u_Additive == 1) color.a *= 1.0 - fog;
     else color.rgb = mix(color.rgb, u_FogColorEncoded, fog);
     if (color.a <= 0.002) discard;
-    o_Color = color;
+    o_Color = vec4(color.rgb * inversesqrt(max(u_OutputRange, 1.0)), color.a);
 }
 )";
 
+// The scene to the frame. Without post-processing a plain copy (the scene is already as shown);
+// with it: edge smoothing, bloom, exposure and a filmic tone curve over the scene's headroom,
+// then the grade (contrast, saturation, tint) and a vignette.
 const char* const k_CompositeFragment = R"(
 in vec2 v_UV;
 layout(location = 0) out vec4 o_Color;
 uniform sampler2D u_Scene;
 uniform sampler2D u_Bloom;
 uniform int u_Post;             // 0: plain copy
+uniform int u_Antialias;        // 1: smooth edges (FXAA-style, from the picture's own contrast)
+uniform vec2 u_TexelSize;       // of the scene
+uniform float u_Range;          // the scene's headroom (see EncodeOutput)
 uniform float u_BloomIntensity;
 uniform float u_Exposure;
 uniform float u_Contrast;
@@ -257,37 +373,71 @@ uniform float u_Saturation;
 uniform vec3 u_Tint;
 uniform float u_Vignette;
 uniform float u_Aspect;
+
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+// Blends along the edge that runs through the pixel, found from the luma of its four corners.
+vec3 SmoothedScene(vec2 uv) {
+    vec3 m = texture(u_Scene, uv).rgb;
+    if (u_Antialias == 0) return m;
+    vec2 t = u_TexelSize;
+    float nw = Luma(texture(u_Scene, uv + vec2(-1.0, -1.0) * t).rgb);
+    float ne = Luma(texture(u_Scene, uv + vec2(1.0, -1.0) * t).rgb);
+    float sw = Luma(texture(u_Scene, uv + vec2(-1.0, 1.0) * t).rgb);
+    float se = Luma(texture(u_Scene, uv + vec2(1.0, 1.0) * t).rgb);
+    float lm = Luma(m);
+    float lo = min(lm, min(min(nw, ne), min(sw, se)));
+    float hi = max(lm, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(0.04, hi * 0.125)) return m;
+    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 0.0078125);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * t;
+    vec3 a = 0.5 * (texture(u_Scene, uv - dir * 0.1667).rgb + texture(u_Scene, uv + dir * 0.1667).rgb);
+    vec3 b = a * 0.5 + 0.25 * (texture(u_Scene, uv - dir * 0.5).rgb + texture(u_Scene, uv + dir * 0.5).rgb);
+    float lb = Luma(b);
+    return (lb < lo || lb > hi) ? a : b;
+}
+
 void main() {
-    vec3 c = texture(u_Scene, v_UV).rgb;
-    if (u_Post == 1) {
-        c += texture(u_Bloom, v_UV).rgb * u_BloomIntensity;
-        c *= u_Exposure;
-        c = (c - 0.5) * u_Contrast + 0.5;
-        float luma = dot(c, vec3(0.299, 0.587, 0.114));
-        c = mix(vec3(luma), c, u_Saturation) * u_Tint;
-        vec2 q = (v_UV - 0.5) * vec2(u_Aspect, 1.0);
-        float edge = smoothstep(0.45, 1.1, length(q));
-        c *= 1.0 - u_Vignette * edge;
+    if (u_Post == 0) {
+        o_Color = vec4(texture(u_Scene, v_UV).rgb, 1.0);
+        return;
     }
+    vec3 e = SmoothedScene(v_UV);
+    vec3 c = e * e * u_Range;
+    c += texture(u_Bloom, v_UV).rgb * u_BloomIntensity;
+    // A fitted filmic curve; the 0.8 keeps the middle tones where the plain picture has them.
+    c *= u_Exposure * 0.8;
+    c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+    c = sqrt(c);
+    c = (c - 0.5) * u_Contrast + 0.5;
+    float luma = Luma(c);
+    c = mix(vec3(luma), c, u_Saturation) * u_Tint;
+    vec2 q = (v_UV - 0.5) * vec2(u_Aspect, 1.0);
+    float edge = smoothstep(0.45, 1.1, length(q));
+    c *= 1.0 - u_Vignette * edge;
     o_Color = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
 )";
 
-// Bloom: the bright part of the picture, downsampled...
+// Bloom: the part of the picture brighter than white, in linear light, downsampled...
 const char* const k_BrightFragment = R"(
 in vec2 v_UV;
 layout(location = 0) out vec4 o_Color;
 uniform sampler2D u_Source;
 uniform vec2 u_TexelSize;
-uniform float u_Threshold;
+uniform float u_Threshold;      // linear brightness where the glow starts
+uniform float u_Range;
+vec3 Linear(vec2 uv) { vec3 e = texture(u_Source, uv).rgb; return e * e * u_Range; }
 void main() {
-    vec3 c = texture(u_Source, v_UV + vec2(-0.5, -0.5) * u_TexelSize).rgb;
-    c += texture(u_Source, v_UV + vec2(0.5, -0.5) * u_TexelSize).rgb;
-    c += texture(u_Source, v_UV + vec2(-0.5, 0.5) * u_TexelSize).rgb;
-    c += texture(u_Source, v_UV + vec2(0.5, 0.5) * u_TexelSize).rgb;
+    vec3 c = Linear(v_UV + vec2(-0.5, -0.5) * u_TexelSize);
+    c += Linear(v_UV + vec2(0.5, -0.5) * u_TexelSize);
+    c += Linear(v_UV + vec2(-0.5, 0.5) * u_TexelSize);
+    c += Linear(v_UV + vec2(0.5, 0.5) * u_TexelSize);
     c *= 0.25;
     float brightness = max(c.r, max(c.g, c.b));
-    float keep = max(brightness - u_Threshold, 0.0) / max(1.0 - u_Threshold, 0.001);
+    float keep = max(brightness - u_Threshold, 0.0) / max(brightness, 0.001);
     o_Color = vec4(c * keep, 1.0);
 }
 )";

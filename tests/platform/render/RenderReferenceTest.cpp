@@ -3,6 +3,7 @@
 // rounding. Set PODIUM_UPDATE_RENDER_REFS=1 to rewrite the pictures (and look at them).
 #include "RenderFixture.h"
 
+#include "platform/render/PostProcessing.h"
 #include "platform/render/Screenshot.h"
 
 #include <cmath>
@@ -16,6 +17,7 @@ struct ReferenceCase {
     int Quality;
     int Frames;
     const char* Picture;
+    bool PostProcessing = false;   // the main camera's effect on, with its defaults
 };
 
 void PrintTo(const ReferenceCase& c, std::ostream* out) { *out << c.Scene << " -> " << c.Picture; }
@@ -26,6 +28,12 @@ const ReferenceCase k_Cases[] = {
     // Cars on a road with kerbs and barriers, from behind and above the nearest one, which burns
     // nitro; a minimap camera in the corner shows the road line and the car markers.
     {"SixCars.json", 1, 20, "SixCars_Medium.png"},
+    // The same race at both ends of the quality range: clouds and mountains in the sky, contact
+    // shadows under the cars even without the sun's shadow map at Low; at High with the
+    // post-processing (bloom on the sun and lamps, tone curve, grade, vignette, smoothed edges),
+    // so this picture stops matching when post-processing is switched off.
+    {"SixCars.json", 0, 20, "SixCars_Low.png"},
+    {"SixCars.json", 2, 20, "SixCars_High_Post.png", true},
 };
 
 class RenderReferenceTest : public RenderTest, public ::testing::WithParamInterface<ReferenceCase> {};
@@ -34,6 +42,10 @@ TEST_P(RenderReferenceTest, MatchesTheStoredPicture) {
     const ReferenceCase& c = GetParam();
     QualitySettings::SetQualityLevel(c.Quality);
     LoadFixture(c.Scene);
+    if (c.PostProcessing) {
+        ASSERT_NE(Camera::Main(), nullptr);
+        Camera::Main()->GetGameObject()->AddComponent<PostProcessing>();
+    }
     Frames(c.Frames - 1);
     Render();
     const std::string path = RenderRefsDir() + "/" + c.Picture;

@@ -2,6 +2,7 @@
 #include "RenderFixture.h"
 
 #include "platform/assets/MeshFilter.h"
+#include "platform/render/ContactShadow.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -194,6 +195,60 @@ TEST_F(RendererTest, PostProcessingAppliesOnlyWhileEnabled) {
     post->SetEnabled(false);
     Render();
     EXPECT_NEAR(Pixel(2, 2).Brightness(), Pixel(160, 90).Brightness(), 3);
+}
+
+TEST_F(RendererTest, ContactShadowDarkensTheGroundUnderItsObjectAtEveryLevel) {
+    // Looking straight down at lit ground; the patch lies 0.5 m below its object's origin.
+    AddCamera({0, 12, 0}, {90, 0, 0});
+    AddSun({60, 30, 0});
+    AddMesh("primitives/Plane", {0, 0, 0}, Vector3(40.0f), {0.8f, 0.8f, 0.8f, 1.0f}, false);
+    GameObject& car = *m_Scene->CreateObject("Car");
+    car.GetTransform().LocalPosition = {0, 0.5f, 0};
+    ContactShadow* shade = car.AddComponent<ContactShadow>();
+    shade->Size = {2.0f, 4.0f};
+    shade->Center = {0, -0.5f, 0};
+    const Vector2 screen{k_Width, k_Height};
+    const Vector3 under = Camera::Main()->WorldToScreenPoint({0, 0, 0}, screen);
+    const Vector3 edge = Camera::Main()->WorldToScreenPoint({0, 0, 1.9f}, screen);
+    const Vector3 away = Camera::Main()->WorldToScreenPoint({4, 0, 0}, screen);
+    auto brightness = [&](const Vector3& p) { return Pixel(static_cast<int>(p.x), static_cast<int>(p.y)).Brightness(); };
+    for (int level = 0; level < QualitySettings::Count(); ++level) {
+        SCOPED_TRACE(QualitySettings::Level(level).Name);
+        QualitySettings::SetQualityLevel(level);
+        Render();
+        const int lit = brightness(away);
+        EXPECT_LT(brightness(under), lit * 2 / 3);
+        // Soft: the patch fades out towards its edge rather than stopping there.
+        EXPECT_GT(brightness(edge), brightness(under) + 20);
+        EXPECT_LT(brightness(edge), lit);
+    }
+    shade->SetEnabled(false);
+    Render();
+    EXPECT_NEAR(brightness(under), brightness(away), 6);
+}
+
+TEST_F(RendererTest, BloomGlowsAroundWhatIsBrighterThanWhite) {
+    Camera& camera = AddCamera({0, 0, -10}, {0, 0, 0});
+    GameObject& lamp = AddMesh("primitives/Cube", {0, 0, 0}, Vector3(1.0f), {0, 0, 0, 1}, false);
+    Material& glow = lamp.GetComponent<MeshRenderer>()->Materials[0];
+    glow.Emission = {1.0f, 0.9f, 0.7f, 1.0f};
+    glow.EmissionIntensity = 3.0f;
+    // A dim lamp beside it stays below the glow's threshold.
+    GameObject& dim = AddMesh("primitives/Cube", {-3, 0, 0}, Vector3(1.0f), {0, 0, 0, 1}, false);
+    dim.GetComponent<MeshRenderer>()->Materials[0].Emission = {0.5f, 0.5f, 0.5f, 1.0f};
+    PostProcessing* post = camera.GetGameObject()->AddComponent<PostProcessing>();
+    post->Vignette = 0.0f;
+    const Vector2 screen{k_Width, k_Height};
+    const Vector3 beside = Camera::Main()->WorldToScreenPoint({0.9f, 0, -0.5f}, screen);
+    const Vector3 besideDim = Camera::Main()->WorldToScreenPoint({-3.0f + 0.9f, 0, -0.5f}, screen);
+    auto brightness = [&](const Vector3& p) { return Pixel(static_cast<int>(p.x), static_cast<int>(p.y)).Brightness(); };
+    Render();
+    const int halo = brightness(beside), dimHalo = brightness(besideDim);
+    post->SetEnabled(false);
+    Render();
+    EXPECT_LT(brightness(beside), 10);
+    EXPECT_GT(halo, brightness(beside) + 40);
+    EXPECT_LT(dimHalo, 20);
 }
 
 TEST_F(RendererTest, RenderScaleKeepsTheFrameAtWindowSize) {

@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ContactShadow.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -205,6 +206,9 @@ struct Renderer::Impl {
     // render scale, no multisampling, no post-processing), which saves a full-screen copy.
     RenderTarget* SceneTarget = &Scene;
     bool PresentToWindow = true;
+    // Linear brightness that the scene target's white stands for: 1 when the scene is the
+    // finished picture, above 1 when post-processing tone-maps it (headroom for bloom).
+    float OutputRange = 1.0f;
     uint64_t FrameCount = 0;
 
     std::unordered_map<const MeshData*, GpuMesh> Meshes;
@@ -214,6 +218,7 @@ struct Renderer::Impl {
     std::vector<DrawItem> Opaque, Transparent, Casters;
     std::vector<EffectVertex> EffectVertices;
     std::vector<EffectVertex> AdditiveVertices;
+    std::vector<EffectVertex> ShadowVertices;
     std::vector<MeshVertex> UploadVertices;
     std::vector<Vector3> LinePoints;
     std::vector<Camera*> CameraList;
@@ -249,6 +254,7 @@ struct Renderer::Impl {
     void DrawItems(const std::vector<DrawItem>& items, bool transparent);
     void DrawEffects(const Camera& camera, const Matrix4& viewProjection, const Vector3& eye, bool fog);
     void SetAtmosphere(ShaderProgram& program, bool fog);
+    void SetSkyLayers(const RenderSettings& rs);
     void CompositeToFrame(PostProcessing* post);
     void DrawUi();
 };
