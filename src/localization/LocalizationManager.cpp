@@ -1,5 +1,6 @@
 #include "localization/LocalizationManager.h"
 
+#include "localization/BuiltInEnglish.h"
 #include "localization/LanguageCode.h"
 #include "platform/app/SystemLanguage.h"
 #include "platform/assets/TextResource.h"
@@ -93,13 +94,33 @@ void LocalizationManager::Load_Internal(std::string_view language, TextTable& ta
     // every lookup is answered from the default table.
     if (m_CurrentLanguage && *m_CurrentLanguage == language) return;
     const std::string resourceName = "Texts/" + std::string(language);
-    m_CurrentAsset = LoadTextResource(resourceName);
-    if (!m_CurrentAsset) return;
+    const bool isDefault = &table == &m_DefaultDatabase;
+    // A resource that cannot serve is reported; the menus then show English, from the file or,
+    // when the English file itself is the one at fault, from the copy built into the game.
+    auto unusable = [&](const std::string& problem) {
+        if (!isDefault) {
+            Log::Warning(problem + "; the English texts are shown instead");
+            return;
+        }
+        Log::Warning(problem + "; the built-in English texts are shown instead");
+        CreateDatabase("built-in English", SplitLines(BuiltInEnglishTexts()), table);
+        m_CurrentLanguage = std::string(language);
+    };
+    std::string error;
+    m_CurrentAsset = LoadTextResource(resourceName, error);
+    if (!m_CurrentAsset) {
+        unusable("text resource " + resourceName + ": " + error);
+        return;
+    }
     std::string_view text = *m_CurrentAsset;
     // Editors like to start UTF-8 files with a byte-order mark; it is not part of the first id.
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    if (!CreateDatabase(resourceName, SplitLines(text), table)) return;
-    m_CurrentLanguage = std::string(language);
+    const bool whole = CreateDatabase(resourceName, SplitLines(text), table);
+    if (table.empty()) {
+        unusable("text resource " + resourceName + " holds no texts");
+        return;
+    }
+    if (whole) m_CurrentLanguage = std::string(language);
 }
 
 bool LocalizationManager::CreateDatabase(std::string_view resourceName, const std::vector<std::string_view>& lines,

@@ -3,6 +3,7 @@
 #include "localization/LanguageCode.h"
 #include "platform/app/SystemLanguage.h"
 #include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 #include "TempTexts.h"
 
 #include <gtest/gtest.h>
@@ -146,19 +147,69 @@ TEST_F(Localization, AMissingResourceLeavesTheTablesAsTheyWere) {
     m_Texts.Write("fr", "1 un\n");
     LocalizationManager db;
     db.Load("fr");
-    LogCapture log;
     for (const char* code : {"xx", "", "../Texts/fr", "/etc/passwd"}) {
+        LogCapture log;
         db.Load(code);
         EXPECT_EQ(db.CurrentLanguage(), "fr") << code;
         EXPECT_EQ(db.GetText(1), "un") << code;
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1) << code << ": the player learns why the texts are not there";
+        EXPECT_TRUE(log.Contains("Texts/" + std::string(code))) << code;
     }
-    EXPECT_TRUE(log.Lines().empty());
 }
 
-TEST_F(Localization, WithoutAnyResourceEveryTextIsEmpty) {
-    const LocalizationManager db;
-    EXPECT_EQ(db.CurrentLanguage(), std::nullopt);
-    EXPECT_EQ(db.GetText(140010), "");
+// The texts the game was built with, as the shipped English file has them.
+std::string ShippedEnglish(int32_t id) {
+    const std::optional<std::string> text = ReadFile(std::string(PODIUM_SOURCE_ASSETS) + "/Texts/en.txt");
+    std::string found;
+    if (text) {
+        const std::string prefix = std::to_string(id) + " ";
+        for (size_t at = text->find(prefix); at != std::string::npos; at = text->find(prefix, at + 1))
+            if (at == 0 || (*text)[at - 1] == '\n') {
+                found = text->substr(at + prefix.size(), text->find_first_of("\r\n", at) - at - prefix.size());
+                break;
+            }
+    }
+    return found;
+}
+
+TEST_F(Localization, ABadTextFileIsReportedAndEnglishIsShownInstead) {
+    const std::string go = ShippedEnglish(140010);
+    ASSERT_FALSE(go.empty());
+    struct Case { const char* Name; std::optional<std::string> Contents; const char* Problem; };
+    const Case cases[] = {
+        {"missing", std::nullopt, "No such file"},
+        {"random bytes", std::string("\x93\xfe\x01\x00\xc3\x28\x8a\xff\x10\x7f", 10), "not UTF-8 text"},
+        {"UTF-16", std::string("\xff\xfe" "1\0" "4\0" "0\0" "0\0" "1\0" "0\0" " \0" "G\0" "o\0", 20), "UTF-16"},
+        {"empty", std::string(), "holds no texts"},
+        {"no line with an id", std::string("just words\nand more words\n"), "holds no texts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        {
+            // The English file itself: the texts built into the game stand in for it.
+            if (c.Contents) m_Texts.Write("en", *c.Contents);
+            else m_Texts.Remove("en");
+            LogCapture log;
+            const LocalizationManager db;
+            EXPECT_TRUE(log.Contains("Texts/en")) << "the message names the file";
+            EXPECT_TRUE(log.Contains(c.Problem));
+            EXPECT_EQ(db.GetText(140010), go) << "never a blank button";
+            EXPECT_EQ(db.CurrentLanguage(), "en");
+        }
+        {
+            // Another language: its buttons show the English file's texts.
+            m_Texts.Write("en", "140010 Start!\n");
+            if (c.Contents) m_Texts.Write("de", *c.Contents);
+            else m_Texts.Remove("de");
+            LocalizationManager db;
+            LogCapture log;
+            db.Load("de");
+            EXPECT_TRUE(log.Contains("Texts/de")) << "the message names the file";
+            EXPECT_TRUE(log.Contains(c.Problem));
+            EXPECT_EQ(db.GetText(140010), "Start!");
+            EXPECT_EQ(db.CurrentLanguage(), "en");
+        }
+    }
 }
 
 TEST_F(Localization, SystemLanguageOnAnEnglishDeviceLeavesTheCurrentTableEmpty) {

@@ -53,7 +53,13 @@ int main(int argc, char** argv) {
         std::fputs(CommandList().c_str(), stdout);
         return 0;
     }
-    if (label == podium::ScreenshotTaker::k_CommandLabel && !file.empty()) {
+    const bool vehicleSetup = label == podium::VehicleSetupCommand::k_Label;
+    const bool screenshot = label == podium::ScreenshotTaker::k_CommandLabel;
+    if (!label.empty() && !vehicleSetup && !screenshot && !podium::AuthoringCommands::Find(label)) {
+        std::fprintf(stderr, "podium-author: unknown command \"%s\"\n%s", label.c_str(), CommandList().c_str());
+        return 2;
+    }
+    if (screenshot && !file.empty()) {
         shot.Scene = file;
         if (!assets.empty()) podium::Paths::SetAssetsDir(assets);
         std::string message;
@@ -61,13 +67,8 @@ int main(int argc, char** argv) {
         std::fprintf(ok ? stdout : stderr, "%s%s\n", ok ? "" : "podium-author: ", message.c_str());
         return ok ? 0 : 1;
     }
-    const bool vehicleSetup = label == podium::VehicleSetupCommand::k_Label;
     if (label.empty() || file.empty() || (object.empty() && !vehicleSetup)) {
         std::fprintf(stderr, "podium-author needs a command and a file (and --object, except for \"Vehicle Setup\")\n%s", app.help().c_str());
-        return 2;
-    }
-    if (!vehicleSetup && !podium::AuthoringCommands::Find(label)) {
-        std::fprintf(stderr, "unknown command \"%s\"\n%s", label.c_str(), CommandList().c_str());
         return 2;
     }
     if (!assets.empty()) podium::Paths::SetAssetsDir(assets);

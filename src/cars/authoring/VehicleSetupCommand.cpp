@@ -92,8 +92,8 @@ bool VehicleSetupCommand::RunOnFile(const std::string& filePath, const std::stri
         message = filePath + ": the set-up of \"" + car->Name + "\" cannot be saved: " + error + "; nothing written";
         return false;
     }
-    if (!WriteFileAtomic(filePath, text)) {
-        message = filePath + ": cannot write the file";
+    if (!WriteFileAtomic(filePath, text, error)) {
+        message = error;
         return false;
     }
     // Built by appending: GCC 12 warns falsely (-Wrestrict) on a chain starting with a literal.

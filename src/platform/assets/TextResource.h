@@ -6,7 +6,9 @@
 namespace podium {
 
 // Text resources by path without extension: "Texts/en" reads assets/Texts/en.txt.
-// Returns nothing when the resource does not exist or cannot be read.
+// Returns nothing when the resource does not exist, cannot be read or is not UTF-8 text (UTF-16,
+// binary bytes); `error` then names the file and the problem.
+std::optional<std::string> LoadTextResource(std::string_view path, std::string& error);
 std::optional<std::string> LoadTextResource(std::string_view path);
 
 } // namespace podium

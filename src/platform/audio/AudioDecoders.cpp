@@ -1,9 +1,9 @@
 #include "platform/audio/AudioDecoders.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
+#include <vorbis/vorbisfile.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace podium {
@@ -103,34 +103,115 @@ bool DecodeWav(std::string_view bytes, DecodedAudio& out, std::string& error) {
     return false;
 }
 
+namespace {
+// Ten minutes of stereo at 48 kHz: far above our longest piece, far below what a forged length in
+// a stream's last page could ask for.
+constexpr size_t k_MaxOggSamples = size_t{10} * 60 * 48000 * 2;
+constexpr long k_MaxOggSampleRate = 192000;
+
+// The decoder reads the file from memory through these.
+struct MemoryStream {
+    std::string_view Bytes;
+    size_t Position = 0;
+};
+size_t ReadStream(void* into, size_t size, size_t count, void* source) {
+    auto* stream = static_cast<MemoryStream*>(source);
+    if (size == 0) return 0;
+    const size_t left = stream->Bytes.size() - stream->Position;
+    const size_t items = std::min(count, left / size);
+    std::memcpy(into, stream->Bytes.data() + stream->Position, items * size);
+    stream->Position += items * size;
+    return items;
+}
+int SeekStream(void* source, ogg_int64_t offset, int whence) {
+    auto* stream = static_cast<MemoryStream*>(source);
+    const ogg_int64_t size = static_cast<ogg_int64_t>(stream->Bytes.size());
+    const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(stream->Position) : size;
+    if (offset < -base || offset > size - base) return -1;
+    stream->Position = static_cast<size_t>(base + offset);
+    return 0;
+}
+long TellStream(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->Position); }
+
+std::string VorbisProblem(long code) {
+    switch (code) {
+        case OV_ENOTVORBIS: return "an Ogg stream that is not Vorbis";
+        case OV_EBADHEADER: return "a broken Vorbis header";
+        case OV_EVERSION: return "an unknown Vorbis version";
+        case OV_EREAD: return "a truncated Ogg stream";
+        case OV_HOLE: return "a gap in the Ogg stream";
+        case OV_EBADLINK: return "a broken link in the Ogg stream";
+        default: return "an unreadable Ogg Vorbis stream (" + std::to_string(code) + ")";
+    }
+}
+
+struct VorbisFile {
+    OggVorbis_File File{};
+    bool Open = false;
+    ~VorbisFile() {
+        if (Open) ov_clear(&File);
+    }
+};
+} // namespace
+
+// libvorbisfile checks every header field and packet before it trusts it, so a damaged or forged
+// file comes back as an error code rather than a crash.
 bool DecodeOgg(std::string_view bytes, DecodedAudio& out, std::string& error) {
     if (bytes.size() < 4 || !Tag(bytes.data(), "OggS")) {
         error = "not an Ogg file";
         return false;
     }
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
-        error = "Ogg file too large";
+    MemoryStream stream{bytes};
+    VorbisFile vorbis;
+    const ov_callbacks callbacks{ReadStream, SeekStream, nullptr, TellStream};
+    if (const int opened = ov_open_callbacks(&stream, &vorbis.File, nullptr, 0, callbacks); opened != 0) {
+        error = VorbisProblem(opened);
         return false;
     }
-    int channels = 0, rate = 0;
-    short* decoded = nullptr;
-    const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &channels, &rate, &decoded);
-    if (frames < 0 || !decoded) {
-        std::free(decoded);
-        error = "not a readable Ogg Vorbis stream";
+    vorbis.Open = true;
+    const vorbis_info* info = ov_info(&vorbis.File, -1);
+    if (!info || info->channels < 1 || info->channels > 2) {
+        error = "Ogg Vorbis with " + std::to_string(info ? info->channels : 0) + " channels (mono or stereo only)";
         return false;
     }
-    if (channels < 1 || channels > 2 || frames == 0) {
-        std::free(decoded);
-        error = frames == 0 ? "Ogg Vorbis stream without samples"
-                            : "Ogg Vorbis with " + std::to_string(channels) + " channels (mono or stereo only)";
+    if (info->rate < 1 || info->rate > k_MaxOggSampleRate) {
+        error = "Ogg Vorbis sample rate " + std::to_string(info->rate) + " out of range";
+        return false;
+    }
+    // Chained streams may change their layout from link to link; we play one layout.
+    if (ov_streams(&vorbis.File) != 1) {
+        error = "chained Ogg Vorbis streams are not played";
+        return false;
+    }
+    const int channels = info->channels;
+    std::vector<int16_t> samples;
+    const ogg_int64_t declared = ov_pcm_total(&vorbis.File, -1);
+    if (declared > 0) samples.reserve(std::min(static_cast<size_t>(declared) * channels, k_MaxOggSamples));
+    char buffer[16384];
+    for (;;) {
+        int section = 0;
+        const long got = ov_read(&vorbis.File, buffer, sizeof buffer, 0, 2, 1, &section);
+        if (got == 0) break;
+        if (got < 0) {
+            error = VorbisProblem(got);
+            return false;
+        }
+        const size_t count = static_cast<size_t>(got) / sizeof(int16_t);
+        if (samples.size() + count > k_MaxOggSamples) {
+            error = "Ogg Vorbis longer than ten minutes";
+            return false;
+        }
+        const size_t at = samples.size();
+        samples.resize(at + count);
+        std::memcpy(samples.data() + at, buffer, count * sizeof(int16_t));
+    }
+    if (samples.empty()) {
+        error = "Ogg Vorbis stream without samples";
         return false;
     }
     out.Channels = channels;
-    out.SampleRate = rate;
-    out.Samples.assign(decoded, decoded + static_cast<size_t>(frames) * channels);
-    std::free(decoded);
+    out.SampleRate = static_cast<int>(info->rate);
+    out.Samples = std::move(samples);
     return true;
 }
 

@@ -2,10 +2,12 @@
 
 #include "platform/core/Log.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef PODIUM_SOURCE_ASSETS
@@ -75,13 +77,61 @@ std::optional<std::string> Paths::AssetPath(std::string_view key) {
     return (fs::path(AssetsDir()) / relative).string();
 }
 
+namespace {
+std::string Reason(const std::string& path, int code) { return path + ": " + std::strerror(code); }
+
+// Closes on every way out.
+struct FileDescriptor {
+    int Fd = -1;
+    ~FileDescriptor() {
+        if (Fd >= 0) ::close(Fd);
+    }
+};
+} // namespace
+
+std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
+    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.Fd < 0) {
+        error = Reason(path, errno);
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(file.Fd, &info) != 0) {
+        error = Reason(path, errno);
+        return std::nullopt;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        error = path + ": is a folder, not a file";
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = path + ": not a regular file";
+        return std::nullopt;
+    }
+    if (static_cast<uint64_t>(info.st_size) > k_MaxReadFileBytes) {
+        error = path + ": " + std::to_string(info.st_size) + " bytes, more than the " +
+                std::to_string(k_MaxReadFileBytes) + " a file may have";
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<size_t>(info.st_size), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(file.Fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error = Reason(path, errno);
+            return std::nullopt;
+        }
+        if (got == 0) break; // shrank while being read
+        done += static_cast<size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
 std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return contents.str();
+    std::string ignored;
+    return ReadFile(path, ignored);
 }
 
 std::optional<std::string> ReadAsset(std::string_view key, std::string& error) {
@@ -90,28 +140,39 @@ std::optional<std::string> ReadAsset(std::string_view key, std::string& error) {
         error = "not an asset key: " + std::string(key);
         return std::nullopt;
     }
-    std::optional<std::string> bytes = ReadFile(*path);
-    if (!bytes) error = "cannot read " + *path;
-    return bytes;
+    return ReadFile(*path, error);
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view contents, std::string& error) {
+    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    FileDescriptor file{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+    if (file.Fd < 0) {
+        error = "cannot write " + Reason(path, errno);
+        return false;
+    }
+    auto fail = [&](int code) {
+        ::unlink(temporary.c_str());
+        error = "cannot write " + Reason(path, code);
+        return false;
+    };
+    size_t done = 0;
+    while (done < contents.size()) {
+        const ssize_t put = ::write(file.Fd, contents.data() + done, contents.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return fail(put < 0 ? errno : ENOSPC);
+        done += static_cast<size_t>(put);
+    }
+    const int fd = file.Fd;
+    file.Fd = -1;
+    if (::close(fd) != 0) return fail(errno);
+    // The rename's own failure is the answer, whatever the clean-up after it does.
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(errno);
+    return true;
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view contents) {
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temporary, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) fs::remove(temporary, ec);
-    return !ec;
+    std::string ignored;
+    return WriteFileAtomic(path, contents, ignored);
 }
 
 bool FileExists(const std::string& path) {

@@ -1,10 +1,13 @@
 #include "platform/core/SceneFile.h"
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -15,14 +18,53 @@ namespace podium {
 
 namespace {
 
+// What one file may ask for. Our largest level holds under a thousand objects and lists of a few
+// dozen points; these leave room for far bigger circuits while keeping a hostile file from asking
+// for gigabytes.
+constexpr size_t k_MaxObjectsPerFile = 65536;
+constexpr size_t k_MaxObjectsPerBuild = 262144; // prefab instances included
+constexpr size_t k_MaxListElements = 65536;
+
 // ---- value conversions ----
+
+// A JSON number as T when it fits: out-of-range values are refused rather than converted, which
+// for a float-to-integer conversion would be undefined.
+template <class T>
+bool NumberAs(const json& j, T& out) {
+    if (!j.is_number()) return false;
+    if constexpr (std::is_integral_v<T>) {
+        if (j.is_number_unsigned()) {
+            const uint64_t u = j.get<uint64_t>();
+            if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) return false;
+            out = static_cast<T>(u);
+            return true;
+        }
+        if (j.is_number_integer()) {
+            const int64_t i = j.get<int64_t>();
+            if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+                i > static_cast<int64_t>(std::numeric_limits<T>::max()))
+                return false;
+            out = static_cast<T>(i);
+            return true;
+        }
+        const double d = j.get<double>();
+        // -min is a power of two, exact as a double, and the first value past max.
+        const double low = static_cast<double>(std::numeric_limits<T>::min());
+        if (!(d >= low && d < -low)) return false;
+        out = static_cast<T>(d);
+        return true;
+    } else {
+        const double d = j.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max())) return false;
+        out = static_cast<T>(d);
+        return true;
+    }
+}
 
 bool ReadNumbers(const json& j, float* out, size_t count) {
     if (!j.is_array() || j.size() != count) return false;
-    for (size_t i = 0; i < count; ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
-    }
+    for (size_t i = 0; i < count; ++i)
+        if (!NumberAs(j[i], out[i])) return false;
     return true;
 }
 
@@ -85,10 +127,10 @@ public:
     }
 
     void Field(const char* name, bool& v) override { if (auto* j = Node(name); j && j->is_boolean()) v = j->get<bool>(); else Mismatch(name, j, "true or false"); }
-    void Field(const char* name, int32_t& v) override { if (auto* j = Node(name); j && j->is_number()) v = j->get<int32_t>(); else Mismatch(name, j, "a number"); }
-    void Field(const char* name, int64_t& v) override { if (auto* j = Node(name); j && j->is_number()) v = j->get<int64_t>(); else Mismatch(name, j, "a number"); }
-    void Field(const char* name, float& v) override { if (auto* j = Node(name); j && j->is_number()) v = j->get<float>(); else Mismatch(name, j, "a number"); }
-    void Field(const char* name, double& v) override { if (auto* j = Node(name); j && j->is_number()) v = j->get<double>(); else Mismatch(name, j, "a number"); }
+    void Field(const char* name, int32_t& v) override { Number(name, v); }
+    void Field(const char* name, int64_t& v) override { Number(name, v); }
+    void Field(const char* name, float& v) override { Number(name, v); }
+    void Field(const char* name, double& v) override { Number(name, v); }
     void Field(const char* name, std::string& v) override { if (auto* j = Node(name); j && j->is_string()) v = j->get<std::string>(); else Mismatch(name, j, "a string"); }
     void Field(const char* name, Vector2& v) override { Vec(name, &v.x, 2); }
     void Field(const char* name, Vector3& v) override { Vec(name, &v.x, 3); }
@@ -135,6 +177,12 @@ public:
             Mismatch(name, j, "a list");
             return false;
         }
+        if (j->size() > k_MaxListElements) {
+            if (m_Fault.empty())
+                m_Fault = m_Origin + ": field \"" + (name ? name : "[element]") + "\" lists " + std::to_string(j->size()) +
+                          " entries, more than the " + std::to_string(k_MaxListElements) + " allowed";
+            return false;
+        }
         size = j->size();
         m_Stack.push_back({j, 0});
         return true;
@@ -151,6 +199,9 @@ public:
         return true;
     }
     void EndRecord() override { m_Stack.pop_back(); }
+
+    // The first reason the record cannot be used at all (empty when it can).
+    const std::string& Fault() const { return m_Fault; }
 
 private:
     struct Frame {
@@ -172,13 +223,26 @@ private:
         const json* j = Node(name);
         if (j && !ReadNumbers(*j, out, count)) Mismatch(name, j, std::to_string(count) + " numbers");
     }
+    template <class T>
+    void Number(const char* name, T& v) {
+        const json* j = Node(name);
+        if (!j || NumberAs(*j, v)) return;
+        if (!j->is_number()) Mismatch(name, j, "a number");
+        else if constexpr (std::is_integral_v<T>)
+            Mismatch(name, j, "a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                                  std::to_string(std::numeric_limits<T>::max()));
+        else Mismatch(name, j, "a finite number");
+    }
     void Mismatch(const char* name, const json* j, const std::string& expected) {
         if (!j) return; // absent: keep the default
+        std::string found = DumpJson(*j);
+        if (found.size() > 80) found = found.substr(0, 77) + "...";
         Log::Warning(m_Origin + ": field \"" + (name ? name : "[element]") + "\" should be " + expected + ", found " +
-                     j->dump());
+                     found);
     }
 
     std::vector<Frame> m_Stack;
+    std::string m_Fault;
     std::vector<PendingRef>& m_Refs;
     std::string m_Origin;
     const CloneTables* m_Clone;
@@ -291,18 +355,29 @@ std::shared_ptr<const json> CachedDoc(const std::string& key) {
     return it == s_Docs.end() ? nullptr : it->second;
 }
 
+// Recursion is safe: ParseJson has bounded the nesting.
+void CountObjects(const json& object, size_t& count) {
+    ++count;
+    if (!object.is_object()) return;
+    if (auto it = object.find("children"); it != object.end() && it->is_array())
+        for (const json& child : *it) CountObjects(child, count);
+}
+
 std::shared_ptr<const json> ParseText(const std::string& text, const std::string& origin, std::string& error) {
-    try {
-        auto doc = std::make_shared<json>(json::parse(text));
-        if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
-            error = origin + ": a scene file is an object with an \"objects\" list";
-            return nullptr;
-        }
-        return doc;
-    } catch (const json::parse_error& e) {
-        error = origin + ": " + e.what();
+    auto doc = std::make_shared<json>();
+    if (!ParseJson(text, origin, *doc, error)) return nullptr;
+    if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
+        error = origin + ": a scene file is an object with an \"objects\" list";
         return nullptr;
     }
+    size_t count = 0;
+    for (const json& object : (*doc)["objects"]) CountObjects(object, count);
+    if (count > k_MaxObjectsPerFile) {
+        error = origin + ": " + std::to_string(count) + " objects, more than the " + std::to_string(k_MaxObjectsPerFile) +
+                " a file may hold";
+        return nullptr;
+    }
+    return doc;
 }
 
 void CollectPrefabKeys(const json& object, std::vector<std::string>& keys) {
@@ -310,6 +385,12 @@ void CollectPrefabKeys(const json& object, std::vector<std::string>& keys) {
     if (auto it = object.find("prefab"); it != object.end() && it->is_string()) keys.push_back(it->get<std::string>());
     if (auto it = object.find("children"); it != object.end() && it->is_array())
         for (const json& child : *it) CollectPrefabKeys(child, keys);
+}
+
+size_t TreeSize(const GameObject& object) {
+    size_t size = 1;
+    for (const auto& child : object.Children()) size += TreeSize(*child);
+    return size;
 }
 
 bool PrepareKey(const std::string& key, std::string& error, int depth);
@@ -384,8 +465,14 @@ public:
                 return nullptr;
             }
             object->SourceKey = key;
+            m_ObjectCount += TreeSize(*object);
         } else {
             object = std::make_unique<GameObject>();
+            ++m_ObjectCount;
+        }
+        if (m_ObjectCount > k_MaxObjectsPerBuild) {
+            error = m_Origin + ": more than " + std::to_string(k_MaxObjectsPerBuild) + " objects with its prefabs";
+            return nullptr;
         }
         if (auto it = j.find("name"); it != j.end() && it->is_string()) object->Name = it->get<std::string>();
         if (auto it = j.find("active"); it != j.end() && it->is_boolean()) object->SetActive(it->get<bool>());
@@ -427,15 +514,24 @@ public:
         }
         JsonFieldReader reader(entry, m_Refs, m_Origin + ": " + object.Name + "/" + type);
         component->VisitAllFields(reader);
+        if (!reader.Fault().empty()) {
+            error = reader.Fault();
+            return false;
+        }
         if (auto it = entry.find("enabled"); it != entry.end() && it->is_boolean()) component->SetEnabled(it->get<bool>());
         object.AddComponent(std::move(component));
         return true;
     }
 
-    // Paths are from the file's roots: "Root/Child/Grandchild".
+    // Paths are from the file's roots: "Root/Child/Grandchild". Every path is looked up in one
+    // index, so a level whose waypoints all point at each other loads in time linear in its size.
     void ResolveReferences(const std::vector<std::unique_ptr<GameObject>>& roots) {
+        if (m_Refs.empty()) return;
+        std::unordered_map<std::string, GameObject*> index;
+        for (const auto& root : roots) IndexPaths(*root, root->Name, true, index);
         for (const PendingRef& ref : m_Refs) {
-            GameObject* target = FindByPath(roots, ref.Path);
+            const auto found = index.find(ref.Path);
+            GameObject* target = found == index.end() ? nullptr : found->second;
             if (!target) {
                 Log::Warning(m_Origin + ": reference to a missing object \"" + ref.Path + "\"");
                 continue;
@@ -446,20 +542,18 @@ public:
         m_Refs.clear();
     }
 
-    static GameObject* FindByPath(const std::vector<std::unique_ptr<GameObject>>& roots, std::string_view path) {
-        const size_t slash = path.find('/');
-        const std::string_view rootName = path.substr(0, slash);
-        for (const auto& root : roots)
-            if (root->Name == rootName) {
-                if (slash == std::string_view::npos) return root.get();
-                if (GameObject* found = root->Find(path.substr(slash + 1))) return found;
-            }
-        return nullptr;
+private:
+    // The same answers as walking the path: among roots of one name the first that holds the rest
+    // of the path, below them the first child of each name (a later namesake is never reached).
+    static void IndexPaths(GameObject& object, const std::string& path, bool isRoot,
+                           std::unordered_map<std::string, GameObject*>& index) {
+        if (!index.emplace(path, &object).second && !isRoot) return;
+        for (const auto& child : object.Children()) IndexPaths(*child, path + "/" + child->Name, false, index);
     }
 
-private:
     std::string m_Origin;
     std::vector<PendingRef> m_Refs;
+    size_t m_ObjectCount = 0;
 };
 
 std::vector<std::unique_ptr<GameObject>> BuildDoc(const json& doc, const std::string& origin, std::string& error) {
@@ -609,7 +703,10 @@ std::vector<std::unique_ptr<GameObject>> SceneFile::BuildFromText(const std::str
         std::vector<std::string> prefabs;
         CollectPrefabKeys(object, prefabs);
         for (const std::string& prefab : prefabs)
-            if (!Prepare(prefab, error)) return {};
+            if (!Prepare(prefab, error)) {
+                error = origin + ": " + error;
+                return {};
+            }
     }
     return BuildDoc(*doc, origin, error);
 }
@@ -618,55 +715,44 @@ std::string SceneFile::Write(const std::vector<const GameObject*>& roots) {
     json doc = json::object();
     doc["objects"] = json::array();
     for (const GameObject* root : roots) doc["objects"].push_back(WriteObject(*root));
-    return doc.dump(1, '\t') + "\n";
+    return DumpJson(doc, 1, '\t') + "\n";
 }
 
 bool SceneFile::Save(const std::string& filePath, const std::vector<const GameObject*>& roots, std::string& error) {
-    if (!WriteFileAtomic(filePath, Write(roots))) {
-        error = "cannot write " + filePath;
-        return false;
-    }
-    return true;
+    return WriteFileAtomic(filePath, Write(roots), error);
 }
 
 std::vector<std::unique_ptr<GameObject>> SceneFile::LoadFile(const std::string& filePath, std::string& error) {
-    const std::optional<std::string> text = ReadFile(filePath);
-    if (!text) {
-        error = "cannot read " + filePath;
-        return {};
-    }
+    const std::optional<std::string> text = ReadFile(filePath, error);
+    if (!text) return {};
     return BuildFromText(*text, error, filePath);
 }
 
 bool SceneFile::ReadData(const std::string& key, const std::function<void(FieldVisitor&)>& visit, std::string& error) {
     const std::optional<std::string> text = ReadAsset(key, error);
     if (!text) return false;
-    try {
-        const json doc = json::parse(*text);
-        if (!doc.is_object()) {
-            error = key + ": a data file is a JSON object";
-            return false;
-        }
-        std::vector<PendingRef> refs;
-        JsonFieldReader reader(doc, refs, key);
-        visit(reader);
-        if (!refs.empty()) Log::Warning(key + ": object references have no meaning in a data file (ignored)");
-        return true;
-    } catch (const json::parse_error& e) {
-        error = key + ": " + e.what();
+    json doc;
+    if (!ParseJson(*text, key, doc, error)) return false;
+    if (!doc.is_object()) {
+        error = key + ": a data file is a JSON object";
         return false;
     }
+    std::vector<PendingRef> refs;
+    JsonFieldReader reader(doc, refs, key);
+    visit(reader);
+    if (!reader.Fault().empty()) {
+        error = reader.Fault();
+        return false;
+    }
+    if (!refs.empty()) Log::Warning(key + ": object references have no meaning in a data file (ignored)");
+    return true;
 }
 
 bool SceneFile::WriteData(const std::string& filePath, const std::function<void(FieldVisitor&)>& visit, std::string& error) {
     json doc = json::object();
     JsonFieldWriter writer(doc);
     visit(writer);
-    if (!WriteFileAtomic(filePath, doc.dump(1, '\t') + "\n")) {
-        error = "cannot write " + filePath;
-        return false;
-    }
-    return true;
+    return WriteFileAtomic(filePath, DumpJson(doc, 1, '\t') + "\n", error);
 }
 
 void SceneFile::ClearCache() {

@@ -1,11 +1,12 @@
 #include "platform/render/Screenshot.h"
 
 #include "platform/core/Paths.h"
+#include "platform/render/PngDecoder.h"
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace podium {
@@ -32,22 +33,16 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
         error = "cannot create the folder " + folder.string();
         return false;
     }
-    if (!WriteFileAtomic(path, encoded)) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return WriteFileAtomic(path, encoded, error);
 }
 
 bool ReadPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height, std::string& error) {
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    if (!pixels) {
-        error = "cannot read " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown error");
+    const std::optional<std::string> bytes = ReadFile(path, error);
+    if (!bytes) return false;
+    if (!DecodePng(bytes->data(), bytes->size(), rgba, width, height, error)) {
+        error = path + ": " + error;
         return false;
     }
-    rgba.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4u);
-    stbi_image_free(pixels);
     return true;
 }
 

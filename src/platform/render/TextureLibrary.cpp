@@ -2,8 +2,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/render/PngDecoder.h"
 
-#include <stb_image.h>
 
 #include <map>
 #include <mutex>
@@ -32,22 +32,13 @@ void TextureLibrary::Clear() {
 }
 
 std::shared_ptr<const UiImage> TextureLibrary::LoadFile(const std::string& key) {
-    const std::optional<std::string> path = Paths::AssetPath(key);
-    if (!path) {
-        Log::Warning("texture key outside the assets: " + key);
-        return nullptr;
-    }
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(path->c_str(), &width, &height, &channels, 4);
-    if (!pixels) {
-        Log::Warning("cannot read the texture " + key);
-        return nullptr;
-    }
+    std::string error;
+    const std::optional<std::string> bytes = ReadAsset(key, error);
     auto image = std::make_shared<UiImage>();
-    image->Width = width;
-    image->Height = height;
-    image->Rgba.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4u);
-    stbi_image_free(pixels);
+    if (!bytes || !DecodePng(bytes->data(), bytes->size(), image->Rgba, image->Width, image->Height, error)) {
+        Log::Warning("texture \"" + key + "\": " + error);
+        return nullptr;
+    }
     return image;
 }
 

@@ -13,8 +13,8 @@ public:
     static void Add(const std::string& key, std::shared_ptr<const UiImage> image);
     static std::shared_ptr<const UiImage> Find(const std::string& key);
     static void Clear();
-    // Decodes an image file (PNG, JPEG...) under assets/ as RGBA8; null (and a warning) if it
-    // cannot be read.
+    // Decodes a PNG file under assets/ as RGBA8; null (and a warning naming the key and the
+    // problem) if it cannot be read.
     static std::shared_ptr<const UiImage> LoadFile(const std::string& key);
 };
 

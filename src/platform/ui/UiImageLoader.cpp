@@ -3,11 +3,8 @@
 #include "platform/assets/AssetLoader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/render/PngDecoder.h"
 
-#include <stb_image.h>
-
-#include <cstring>
-#include <limits>
 #include <map>
 
 namespace podium {
@@ -28,24 +25,8 @@ const bool s_PictureDecoderRegistered = [] {
 } // namespace
 
 std::shared_ptr<UiImage> DecodeUiImage(const void* bytes, size_t size, std::string& error) {
-    if (size == 0 || size > static_cast<size_t>(std::numeric_limits<int>::max())) {
-        error = "empty or oversized image file";
-        return nullptr;
-    }
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(size), &width,
-                                            &height, &channels, 4);
-    if (!pixels) {
-        const char* reason = stbi_failure_reason();
-        error = reason ? reason : "cannot decode the image";
-        return nullptr;
-    }
     auto image = std::make_shared<UiImage>();
-    image->Width = width;
-    image->Height = height;
-    image->Rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u);
-    std::memcpy(image->Rgba.data(), pixels, image->Rgba.size());
-    stbi_image_free(pixels);
+    if (!DecodePng(bytes, size, image->Rgba, image->Width, image->Height, error)) return nullptr;
     return image;
 }
 

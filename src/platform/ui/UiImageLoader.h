@@ -1,5 +1,5 @@
 #pragma once
-// Pictures for the user interface (PNG and the other formats stb_image reads), decoded into RGBA
+// Pictures for the user interface (PNG only), decoded into RGBA
 // images the renderer uploads. Files under assets/ are decoded once and shared.
 #include "platform/render/DrawList.h"
 
@@ -10,7 +10,7 @@
 
 namespace podium {
 
-// Decodes an image file held in memory; null with `error` set on a bad file.
+// Decodes a PNG file held in memory; null with `error` set on a bad file or another format.
 std::shared_ptr<UiImage> DecodeUiImage(const void* bytes, size_t size, std::string& error);
 // The picture at an asset key ("images/lock.png"), decoded on first use; null (logged once per
 // key) when it is missing or bad.

@@ -1,8 +1,10 @@
 #include "platform/audio/AudioDecoders.h"
+#include "platform/core/Paths.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace podium {
 namespace {
@@ -114,6 +116,95 @@ TEST(AudioDecodersTest, RejectsFilesItCannotPlay) {
         EXPECT_FALSE(DecodeAudio(c.Bytes, out, error)) << c.Name;
         EXPECT_FALSE(error.empty()) << c.Name;
     }
+}
+
+// Ogg pages with their checksum made right, so that a change inside a header reaches the decoder.
+uint32_t OggCrc(const std::string& page) {
+    uint32_t crc = 0;
+    for (const unsigned char b : page) {
+        crc ^= static_cast<uint32_t>(b) << 24;
+        for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+std::string WithCrc(std::string page) {
+    std::memset(page.data() + 22, 0, 4);
+    const uint32_t crc = OggCrc(page);
+    for (int i = 0; i < 4; ++i) page[22 + i] = static_cast<char>(crc >> (8 * i));
+    return page;
+}
+// The pages of an Ogg file, whole.
+std::vector<std::string> OggPages(const std::string& bytes) {
+    std::vector<std::string> pages;
+    size_t at = 0;
+    while (at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0) {
+        const size_t segments = static_cast<unsigned char>(bytes[at + 26]);
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) body += static_cast<unsigned char>(bytes[at + 27 + i]);
+        const size_t size = 27 + segments + body;
+        if (at + size > bytes.size()) break;
+        pages.push_back(bytes.substr(at, size));
+        at += size;
+    }
+    return pages;
+}
+
+std::string FoundByFuzzing(const char* name) {
+    return ReadFile((std::filesystem::path(__FILE__).parent_path() / "bad" / name).string()).value_or("");
+}
+
+TEST(AudioDecodersTest, BadOggFilesAreRefusedWithAReason) {
+    std::string error;
+    const std::optional<std::string> piece = ReadAsset("music/Showroom.ogg", error);
+    ASSERT_TRUE(piece) << error;
+    const std::vector<std::string> pages = OggPages(piece->substr(0, 64 * 1024));
+    ASSERT_GE(pages.size(), 4u);
+    // The identification header: packet type, "vorbis", version, then channels at byte 11 and the
+    // rate at 12 of the packet, which starts after the page's 28-byte head.
+    auto identification = [&](int at, std::string value) {
+        std::string page = pages[0];
+        page.replace(28 + static_cast<size_t>(at), value.size(), value);
+        std::string file = WithCrc(page);
+        for (size_t i = 1; i < pages.size(); ++i) file += pages[i];
+        return file;
+    };
+    auto setupChanged = [&](size_t from, size_t count) {
+        std::string page = pages[1];
+        for (size_t i = from; i < from + count && i < page.size(); ++i) page[i] = static_cast<char>(page[i] ^ 0x5A);
+        std::string file = pages[0] + WithCrc(page);
+        for (size_t i = 2; i < pages.size(); ++i) file += pages[i];
+        return file;
+    };
+    struct Case { const char* Name; std::string Bytes; };
+    const Case cases[] = {
+        // Inputs on which the earlier decoder asked for about 2^64 bytes, or shifted a negative value.
+        {"a codebook of forged size", FoundByFuzzing("huge-codebook.ogg")},
+        {"a forged floor", FoundByFuzzing("negative-shift.ogg")},
+        {"no channels", identification(11, std::string(1, '\0'))},
+        {"nine channels", identification(11, "\x09")},
+        {"rate zero", identification(12, std::string(4, '\0'))},
+        {"block sizes out of order", identification(28, "\x6b")},
+        {"a garbled setup header", setupChanged(200, 400)},
+        {"cut inside the first page", piece->substr(0, 40)},
+        {"cut inside the headers", piece->substr(0, pages[0].size() + 500)},
+        {"headers and no sound", pages[0] + pages[1]},
+        {"only the capture pattern", "OggS"},
+        {"random bytes after the capture pattern", "OggS" + std::string(4000, '\xA7')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_FALSE(c.Bytes.empty());
+        DecodedAudio out;
+        EXPECT_FALSE(DecodeAudio(c.Bytes, out, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(out.Samples.empty());
+    }
+    // The pages that are left decode as far as they go.
+    DecodedAudio start;
+    std::string whole;
+    for (const std::string& page : pages) whole += page;
+    EXPECT_TRUE(DecodeAudio(whole, start, error)) << error;
+    EXPECT_EQ(start.Channels, 2);
 }
 
 } // namespace

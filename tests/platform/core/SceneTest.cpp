@@ -118,19 +118,44 @@ TEST_F(Scenes, WriteAndReadBackKeepsFieldsAndReferences) {
     EXPECT_NE(text.find("\"prefab\""), std::string::npos);
 }
 
+// A scene whose objects each hold the next as a child, `depth` levels down.
+std::string NestedScene(int depth) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+}
+
+// `count` objects side by side, each with `fields` inside its component.
+std::string WideScene(size_t count, const std::string& fields = "") {
+    std::string text = R"({"objects": [)";
+    for (size_t i = 0; i < count; ++i)
+        text += (i ? "," : "") + std::string(R"({"name": "W", "components": [{"type": "SceneNode")") + fields + "}]}";
+    return text + "]}";
+}
+
 TEST_F(Scenes, BadFilesAreReportedClearly) {
-    struct Case { const char* Text; const char* Expected; };
+    struct Case { std::string Text; const char* Expected; };
     const Case cases[] = {
         {"{\"objects\": [", "parse error"},
         {"[1, 2]", "\"objects\" list"},
         {R"({"objects": [{"prefab": "prefabs/Missing.json"}]})", "Missing.json"},
         {R"({"objects": [{"name": "X", "components": [{"Number": 1}]}]})", "needs a \"type\""},
+        // A number no double holds threw past every reader.
+        {R"({"objects": [{"name": "X", "position": [1e999, 0, 0]}]})", "number overflow"},
+        // Deep enough to overflow the stack of the recursive readers.
+        {NestedScene(20000), "nested 40002 levels deep"},
+        {std::string(40 << 20, ' ') + "{}", "larger than"},
+        {WideScene(70000), "70000 objects, more than"},
+        {WideScene(1, ", \"Values\": [0" + [] { std::string s; for (int i = 0; i < 70000; ++i) s += ",1"; return s; }() + "]"),
+         "\"Values\" lists 70001 entries"},
     };
     for (const Case& c : cases) {
         std::string error;
-        auto roots = SceneFile::BuildFromText(c.Text, error);
-        EXPECT_TRUE(roots.empty()) << c.Text;
-        EXPECT_NE(error.find(c.Expected), std::string::npos) << error;
+        auto roots = SceneFile::BuildFromText(c.Text, error, "levels/bad.json");
+        EXPECT_TRUE(roots.empty()) << c.Expected;
+        EXPECT_NE(error.find("levels/bad.json: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.Expected), std::string::npos) << error.substr(0, 300);
     }
     LogCapture log;
     std::string error;
@@ -142,6 +167,53 @@ TEST_F(Scenes, BadFilesAreReportedClearly) {
     EXPECT_TRUE(log.Contains("\"Number\" should be a number"));
     EXPECT_TRUE(log.Contains("missing object \"Nowhere\""));
     EXPECT_EQ(roots[0]->GetComponent<SceneNode>()->Number, 0);
+
+    // Numbers that do not fit their field keep the default, with a message, instead of a
+    // conversion whose result is undefined.
+    log.Clear();
+    roots = SceneFile::BuildFromText(
+        R"({"objects": [{"name": "X", "components": [{"type": "SceneNode", "Number": 1e300, "Weight": -1e300}]}]})", error);
+    ASSERT_EQ(roots.size(), 1u) << error;
+    EXPECT_EQ(roots[0]->GetComponent<SceneNode>()->Number, 0);
+    EXPECT_EQ(roots[0]->GetComponent<SceneNode>()->Weight, 1.5f);
+    EXPECT_TRUE(log.Contains("\"Number\" should be a whole number from -2147483648 to 2147483647"));
+    EXPECT_TRUE(log.Contains("\"Weight\" should be a finite number"));
+}
+
+TEST_F(Scenes, DataFilesWithBadNumbersOrNestingAreRefusedWithTheirName) {
+    struct Case { std::string Text; const char* Expected; };
+    const Case cases[] = {
+        {R"({"Number": 1e999})", "number overflow"},
+        {std::string(100, '[') + std::string(100, ']'), "nested 100 levels deep"},
+        {R"({"Values": [)" + [] { std::string s = "0"; for (int i = 0; i < 70000; ++i) s += ",1"; return s; }() + "]}",
+         "\"Values\" lists 70001 entries"},
+    };
+    for (const Case& c : cases) {
+        m_Assets.Write("data/Bad.json", c.Text);
+        SceneNode record;
+        std::string error;
+        EXPECT_FALSE(SceneFile::ReadData("data/Bad.json", [&](FieldVisitor& v) { record.VisitFields(v); }, error));
+        EXPECT_NE(error.find("data/Bad.json: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.Expected), std::string::npos) << error;
+    }
+}
+
+TEST_F(Scenes, ReferencesResolveToTheFirstObjectOfEachNameAlongThePath) {
+    std::string error;
+    const auto roots = SceneFile::BuildFromText(R"({"objects": [
+      {"name": "R", "children": [{"name": "A"}, {"name": "A", "children": [{"name": "Hidden"}]}]},
+      {"name": "R", "children": [{"name": "Second"}]},
+      {"name": "Refs", "components": [
+        {"type": "SceneNode", "Target": "R/A"}, {"type": "SceneNode", "Target": "R/Second"},
+        {"type": "SceneNode", "Target": "R/A/Hidden"}, {"type": "SceneNode", "Target": "R"}]}
+    ]})", error);
+    ASSERT_EQ(roots.size(), 3u) << error;
+    const auto nodes = roots[2]->GetComponentsInChildren<SceneNode>(true);
+    ASSERT_EQ(nodes.size(), 4u);
+    EXPECT_EQ(nodes[0]->Target.Get(), roots[0]->Children()[0].get());
+    EXPECT_EQ(nodes[1]->Target.Get(), roots[1]->Children()[0].get()) << "a later root of the name holds the rest";
+    EXPECT_EQ(nodes[2]->Target.Get(), nullptr) << "the path walks the first \"A\", which has no child";
+    EXPECT_EQ(nodes[3]->Target.Get(), roots[0].get());
 }
 
 TEST_F(Scenes, ReplaceAdditiveKeepAliveAndTheLoadedEvent) {
