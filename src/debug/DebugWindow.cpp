@@ -23,6 +23,8 @@ void DebugWindow::OnCreate() {
 
 void DebugWindow::OnEnable() {
     if (GetGameObject()->IsDestroyRequested()) return;  // a release build, going at the frame's end
+    // The finish panel comes with the result: the debug controls leave the screen to it.
+    m_FinishedListener = podium::RaceManager::RaceFinished.Subscribe([this](int32_t, float) { GetGameObject()->SetActive(false); });
     if (Button* own = GetComponent<Button>()) m_ToggleListener = own->OnClick.AddListener([this] { Toggle(); });
     for (size_t i = 0; i < FinishButtons.size(); ++i) {
         Button* button = FinishButtons[i].Get();
@@ -36,6 +38,7 @@ void DebugWindow::OnEnable() {
 
 void DebugWindow::OnDisable() {
     m_ToggleListener.Disconnect();
+    m_FinishedListener.Disconnect();
     for (Ref<Button>& button : FinishButtons)
         if (Button* b = button.Get()) b->OnClick.RemoveAllListeners();
 }

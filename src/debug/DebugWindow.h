@@ -1,7 +1,8 @@
 #pragma once
 // The in-race debug panel of development builds: its own button shows and hides a panel of
 // finish buttons, and finish button i ends the player's race at place i (0 for first), as if the
-// player had crossed the line there. Release builds remove the whole object on creation.
+// player had crossed the line there. Release builds remove the whole object on creation. It goes
+// away when the result comes, so it never covers the finish panel.
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -35,6 +36,7 @@ public:
 
 private:
     Connection m_ToggleListener;
+    ScopedConnection m_FinishedListener;
 };
 
 } // namespace podium

@@ -12,6 +12,7 @@
 #include "race/RaceManager.h"
 #include "race/RaceTime.h"
 #include "scenes/LoadingScreen.h"
+#include "track/PositionTracker.h"
 #include "settings/Preferences.h"
 
 #include <cmath>
@@ -140,15 +141,25 @@ void GameManager::OnRaceStarted() {
     s_StartedFromGarage = false;
 }
 
+bool GameManager::PlayerDroveEveryLap() {
+    const RaceManager* race = FindObjectOfType<RaceManager>();
+    const PositionTracker* player = race ? race->PlayerCar() : nullptr;
+    // Without a race in the scene the result was handed in by its caller (tests, tools).
+    if (!player) return true;
+    return player->TargetLapCount() > 0 && player->Lap() >= player->TargetLapCount();
+}
+
 std::string GameManager::UpdateRecord(float stopwatchTime) {
     const float stored = SavedProgress::RecordTime(s_LevelIdx);
-    // A better time replaces the record; a time of zero or less only comes from a debug finish.
-    if (stopwatchTime > 0.0f && (!HasRecord(stored) || stopwatchTime < stored))
-        SavedProgress::SetRecordTime(s_LevelIdx, stopwatchTime);
+    // A better time replaces the record. A finish the debug panel called before the laps were
+    // driven is no record: development aids leave the player's records alone.
+    m_NewRecord = stopwatchTime > 0.0f && PlayerDroveEveryLap() && (!HasRecord(stored) || stopwatchTime < stored);
+    if (m_NewRecord) SavedProgress::SetRecordTime(s_LevelIdx, stopwatchTime);
     return TimeInfoText(stopwatchTime, stored);
 }
 
 void GameManager::OnRaceFinished(int32_t position, float stopwatchTime) {
+    m_NewRecord = false;
     SetLabel(RaceFinishedTimeInfoText, s_LevelIdx == k_NoLevel ? std::string() : UpdateRecord(stopwatchTime));
     SetLabel(FinalPositionText, std::to_string(position + 1));
     const int32_t reward = CoinReward(position);

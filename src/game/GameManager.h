@@ -76,6 +76,10 @@ public:
     // Opens every level of the level selection; for a control or a debug binding.
     void UnlockAll();
     bool IsLoading() const { return m_Loading; }
+    // The last result stored a new record time for its level.
+    bool NewRecord() const { return m_NewRecord; }
+    // The player's car in the scene's race completed all its laps (true with no race to ask).
+    static bool PlayerDroveEveryLap();
 
     // The level catalogue, read from its asset on first use; null when it cannot be read.
     const podium::LevelManager* Levels();
@@ -104,6 +108,7 @@ private:
 
     std::shared_ptr<podium::LevelManager> m_Levels;
     bool m_Loading = false;
+    bool m_NewRecord = false;
     ScopedConnection m_PreferencesClosed;
     ScopedConnection m_RaceStarted;
     ScopedConnection m_RaceFinished;

@@ -6,6 +6,8 @@
 #include "platform/render/Layers.h"
 #include "scenes/LoadingScreen.h"
 
+#include <vector>
+
 namespace podium {
 
 PODIUM_REGISTER_COMPONENT(LoadCommonScene)
@@ -14,7 +16,14 @@ void LoadCommonScene::OnStart() { StartRoutine(Start_Coroutine()); }
 
 Routine LoadCommonScene::Start_Coroutine() {
     if (SceneManager::IsSceneLoaded(k_CommonSceneName)) co_return;
-    for (Camera* camera : FindObjectsOfType<Camera>(true)) Destroy(camera->GetGameObject());
+    // The scene's cameras stand aside rather than go: a level started directly needs its chase and
+    // minimap cameras once the shared scene is in.
+    std::vector<Ref<Camera>> standingAside;
+    for (Camera* camera : FindObjectsOfType<Camera>())
+        if (camera->Enabled()) {
+            camera->SetEnabled(false);
+            standingAside.emplace_back(camera);
+        }
 
     Ref<GameObject> temporary = GetGameObject()->GetScene()->CreateObject("Loading Camera");
     temporary->AddComponent<Camera>()->CullingMask = Layers::Mask({k_UiLayerName});
@@ -24,6 +33,8 @@ Routine LoadCommonScene::Start_Coroutine() {
     LoadingScreen::Track(load);
     co_await load;
     if (temporary) Destroy(temporary.Get());
+    for (Ref<Camera>& camera : standingAside)
+        if (Camera* c = camera.Get()) c->SetEnabled(true);
 }
 
 } // namespace podium

@@ -2,7 +2,12 @@
 #include "debug/DebugWindow.h"
 
 #include "platform/core/Build.h"
+#include "game/GameManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
+#include "progress/SavedProgress.h"
 #include "platform/ui/Button.h"
 #include "race/RaceManager.h"
 #include "support/CircuitRace.h"
@@ -72,6 +77,37 @@ TEST_F(DebugWindowRace, DisablingUnbindsEveryButton) {
     window->FinishButtons[0].Get()->Click();
     EXPECT_TRUE(race->PlayerFinishedRace());
     EXPECT_EQ(race->PlayerRacePosition(), 0);
+}
+
+// Development aids leave the player's records alone and never cover the game's own panels.
+TEST_F(DebugWindowRace, ADebugFinishStoresNoRecordAndLeavesTheScreenToTheFinishPanel) {
+    if (!k_IsDevelopmentBuild) GTEST_SKIP() << "the debug panel is not in release builds";
+    GameManager::PrepareRace(GameMode::FreeRide, 0);  // as the level list starts it
+    Input::SetScreenSize({1920.0f, 1080.0f});
+    ASSERT_TRUE(FramesUntil([&] { return race->StopwatchTime() > 4.5f; }, 2400));
+    DebugWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    window->GetComponent<Button>()->Click();
+    window->FinishButtons[0].Get()->Click();
+    GameManager* manager = FindObjectOfType<GameManager>();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return manager->RaceFinishedCanvas->ActiveSelf(); }, 400));
+    Frames(1);
+    EXPECT_EQ(SavedProgress::RecordTime(0), SavedProgress::k_NoRecordSeconds);
+    EXPECT_FALSE(manager->NewRecord());
+
+    GameObject* debugCanvas = FindGameObject("Race/Debug Canvas");
+    ASSERT_NE(debugCanvas, nullptr);
+    for (Canvas* canvas : FindObjectsOfType<Canvas>(true))
+        if (canvas->GetGameObject() != debugCanvas && canvas->IsRootCanvas()) {
+            EXPECT_LT(debugCanvas->GetComponent<Canvas>()->SortOrder, canvas->SortOrder) << canvas->GetGameObject()->Name;
+        }
+    EXPECT_FALSE(window->GetGameObject()->ActiveInHierarchy()) << "the debug controls went with the result";
+    // Every control of the finish panel takes the presses on it.
+    for (Button* button : manager->RaceFinishedCanvas->GetComponentsInChildren<Button>()) {
+        const Vector2 centre = button->ScreenRect().Center();
+        EXPECT_EQ(UiSystem::Get().WidgetAt(centre), button) << button->GetGameObject()->Name;
+    }
 }
 
 } // namespace

@@ -53,8 +53,13 @@ TEST_F(LoadCommonSceneTest, LoadsTheSharedSceneWithOnlyAUserInterfaceCameraMeanw
     MakeStartScene(cameras);
     Frames(2);
     ASSERT_FALSE(SceneManager::IsSceneLoaded("Common")) << "the load has only just started";
-    for (const Ref<GameObject>& camera : cameras) EXPECT_FALSE(camera);
-    std::vector<Camera*> meanwhile = FindObjectsOfType<Camera>(true);
+    auto drawing = [] {
+        std::vector<Camera*> on;
+        for (Camera* camera : FindObjectsOfType<Camera>())
+            if (camera->Enabled()) on.push_back(camera);
+        return on;
+    };
+    const std::vector<Camera*> meanwhile = drawing();
     ASSERT_EQ(meanwhile.size(), 1u);
     EXPECT_EQ(meanwhile[0]->CullingMask, Layers::Bit(Layers::NameToLayer("UI")));
     Ref<GameObject> temporary = meanwhile[0]->GetGameObject();
@@ -65,7 +70,11 @@ TEST_F(LoadCommonSceneTest, LoadsTheSharedSceneWithOnlyAUserInterfaceCameraMeanw
     Frames(1);
     EXPECT_TRUE(SceneManager::IsSceneLoaded("Garage")) << "the shared scene comes beside the first";
     EXPECT_FALSE(temporary);
-    EXPECT_TRUE(FindObjectsOfType<Camera>(true).empty());
+    // A level started directly keeps its chase and minimap cameras for the race.
+    ASSERT_TRUE(cameras[0] && cameras[1]);
+    EXPECT_TRUE(cameras[0]->GetComponent<Camera>()->Enabled());
+    EXPECT_FALSE(cameras[1]->ActiveSelf()) << "a switched-off camera stays off";
+    EXPECT_EQ(drawing().size(), 1u);
     EXPECT_TRUE(LoadingScreen::IsShown()) << "the scene that runs next hides the overlay";
     EXPECT_EQ(LoadingScreen::Instance(), overlay.Get());
     EXPECT_EQ(FindObjectsOfType<LoadingScreen>(true).size(), 1u);

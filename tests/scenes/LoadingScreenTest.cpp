@@ -39,13 +39,41 @@ protected:
     testing::TempAssets m_Assets;
 };
 
-TEST_F(LoadingScreenTest, WithoutAnOverlayShowAndHideDoNothing) {
+TEST_F(LoadingScreenTest, WithoutAnOverlayShowAndHideShowNothing) {
     MakeScene().CreateObject("Anything");
     EXPECT_EQ(LoadingScreen::Instance(), nullptr);
     LoadingScreen::Show();
     EXPECT_FALSE(LoadingScreen::IsShown());
     LoadingScreen::Hide();
     EXPECT_FALSE(LoadingScreen::IsShown());
+}
+
+// The shared scene, with the overlay, may come in after a change began (a level started on its
+// own): the overlay takes on what was last asked for meanwhile.
+TEST_F(LoadingScreenTest, TheFirstOverlayToComeTakesTheStateAskedForBeforeIt) {
+    LoadingScreen::Show();
+    Load("First");
+    EXPECT_TRUE(LoadingScreen::IsShown());
+    LoadingScreen::Hide();
+    Destroy(LoadingScreen::Instance()->GetGameObject());
+    Frames(1);
+    LoadingScreen::Show();
+    LoadingScreen::Hide();  // the garage's car screen hides it before the shared scene is in
+    Load("Second");
+    ASSERT_NE(LoadingScreen::Instance(), nullptr);
+    EXPECT_FALSE(LoadingScreen::IsShown());
+}
+
+// Showing the overlay for a new change starts the bar from empty, not from the last change's end.
+TEST_F(LoadingScreenTest, ANewChangeStartsTheBarFromEmpty) {
+    Load("First");
+    EXPECT_EQ(LoadingScreen::Progress(), 1.0f);
+    LoadingScreen::Show();
+    EXPECT_EQ(LoadingScreen::Progress(), 0.0f);
+    LoadingScreen::Show();
+    LoadingScreen::ReportSetUp(1, 4);  // no load tracked: the set-up is all there is to wait for
+    EXPECT_FLOAT_EQ(LoadingScreen::Progress(), LoadingScreen::k_SceneLoadShare + (1.0f - LoadingScreen::k_SceneLoadShare) / 4.0f);
+    LoadingScreen::Hide();
 }
 
 TEST_F(LoadingScreenTest, ShowTwiceIsShowOnceAndHideHidesIt) {
@@ -95,19 +123,27 @@ TEST_F(LoadingScreenTest, ALaterOverlayTakesOverOnceTheFirstIsDestroyed) {
     EXPECT_TRUE(second->Canvas->ActiveSelf());
 }
 
-TEST_F(LoadingScreenTest, ProgressFollowsTheTrackedLoad) {
+TEST_F(LoadingScreenTest, ProgressFollowsTheTrackedLoadThenTheSetUpReportedAfterIt) {
+    constexpr float share = LoadingScreen::k_SceneLoadShare;
     EXPECT_EQ(LoadingScreen::Progress(), 1.0f) << "nothing tracked";
     AsyncOperation load;
     LoadingScreen::Track(load);
     EXPECT_EQ(LoadingScreen::Progress(), 0.0f);
-    load.SetProgress(0.4f);
-    EXPECT_EQ(LoadingScreen::Progress(), 0.4f);
+    load.SetProgress(0.5f);
+    EXPECT_FLOAT_EQ(LoadingScreen::Progress(), 0.5f * share);
+    LoadingScreen::ReportSetUp(0, 7);  // the next scene is already in and starts its own count
+    EXPECT_FLOAT_EQ(LoadingScreen::Progress(), 0.5f * share) << "the load still fills its part first";
     load.Complete(true);
-    EXPECT_EQ(LoadingScreen::Progress(), 1.0f);
+    EXPECT_FLOAT_EQ(LoadingScreen::Progress(), share);
+    LoadingScreen::ReportSetUp(3, 7);
+    EXPECT_FLOAT_EQ(LoadingScreen::Progress(), share + (1.0f - share) * 3.0f / 7.0f);
+    LoadingScreen::ReportSetUp(9, 7);
+    EXPECT_EQ(LoadingScreen::Progress(), 1.0f) << "a count past its total is full, not beyond";
 
+    // A new load starts the count again; a scene without set-up is full once it is in.
     const AsyncOperation sceneLoad = SceneManager::LoadSceneAsync("Plain");
     LoadingScreen::Track(sceneLoad);
-    EXPECT_LT(LoadingScreen::Progress(), 1.0f);
+    EXPECT_LT(LoadingScreen::Progress(), share);
     ASSERT_TRUE(FramesUntil([&] { return sceneLoad.IsDone(); }));
     EXPECT_EQ(LoadingScreen::Progress(), 1.0f);
 }

@@ -31,7 +31,16 @@ void CollectPlaylists(const nlohmann::json& node, std::vector<std::vector<std::s
 // full scale, with a real ending (the last second fades to near silence) rather than a cut.
 TEST(MusicAssetsTest, EveryPieceThePlaylistsNameIsALongStereoPieceThatEnds) {
     std::set<std::string> pieces;
-    for (const char* file : {"scenes/Common.json", "prefabs/Race.json"}) {
+    // The shared scene comes beside levels too, so it plays none: the garage and the race have theirs.
+    {
+        std::string error;
+        const auto common = ReadAsset("scenes/Common.json", error);
+        ASSERT_TRUE(common) << error;
+        std::vector<std::vector<std::string>> lists;
+        CollectPlaylists(nlohmann::json::parse(*common), lists);
+        EXPECT_TRUE(lists.empty());
+    }
+    for (const char* file : {"scenes/Garage.json", "prefabs/Race.json"}) {
         std::string error;
         const auto text = ReadAsset(file, error);
         ASSERT_TRUE(text) << error;

@@ -2,9 +2,11 @@
 //   podium-author "Generate Waypoints" assets/levels/circuit1.json --object "Circuit/Track"
 //   podium-author "Vehicle Setup" assets/models/cars/car0.json
 //   podium-author "Take Screenshot" levels/circuit1.json --name "Level 1" --frames 300
+//   podium-author "Add Coins" --data-dir ~/.local/share/podium
 // The file is written back only when the command succeeds; otherwise the reason is printed and
 // the exit code is 1 (2 for a bad command line).
 #include "cars/authoring/VehicleSetupCommand.h"
+#include "commands/AddCoinsCommand.h"
 #include "commands/ScreenshotCommand.h"
 #include "debug/ScreenshotTaker.h"
 #include "platform/core/Log.h"
@@ -12,6 +14,7 @@
 #include "track/authoring/AuthoringCommands.h"
 #include "track/authoring/PhysicsCasts.h"
 #include "track/authoring/SceneCasts.h"
+#include "ui/garage/CarSelection.h"
 
 #include <CLI/CLI.hpp>
 
@@ -28,6 +31,8 @@ std::string CommandList() {
             "\" on a car model file (--object optional: the file's car by default)\n";
     text += "  \"" + std::string(podium::ScreenshotTaker::k_CommandLabel) +
             "\" on a scene (name or asset key): saves <data dir>/_Main/Images/<--name>.png, never over an existing one\n";
+    text += "  \"" + std::string(podium::AddCoinsCommand::k_Label) + "\" on the player's progress (--data-dir, or the default data folder): " +
+            std::to_string(podium::CarSelection::k_AddCoinsAmount) + " coins more\n";
     return text;
 }
 
@@ -47,11 +52,17 @@ int main(int argc, char** argv) {
     app.add_option("--name", shot.Name, "\"Take Screenshot\": the picture's name")->capture_default_str();
     app.add_option("--frames", shot.Frames, "\"Take Screenshot\": frames to run first")->capture_default_str();
     app.add_option("--press", shot.Press, "\"Take Screenshot\": buttons (object paths) to click before the shot");
-    app.add_option("--data-dir", shot.DataDir, "\"Take Screenshot\": data folder for the images folder");
+    app.add_option("--data-dir", shot.DataDir, "\"Take Screenshot\", \"Add Coins\": the player's data folder");
     CLI11_PARSE(app, argc, argv);
     if (list) {
         std::fputs(CommandList().c_str(), stdout);
         return 0;
+    }
+    if (label == podium::AddCoinsCommand::k_Label) {
+        std::string message;
+        const bool ok = podium::AddCoinsCommand::Run(shot.DataDir, message);
+        std::fprintf(ok ? stdout : stderr, "%s%s\n", ok ? "" : "podium-author: ", message.c_str());
+        return ok ? 0 : 1;
     }
     const bool vehicleSetup = label == podium::VehicleSetupCommand::k_Label;
     const bool screenshot = label == podium::ScreenshotTaker::k_CommandLabel;

@@ -85,6 +85,7 @@ struct State {
     std::map<SDL_JoystickID, SDL_GameController*> Controllers;
 };
 State s_State;
+bool s_KeepScreenOn = false;
 
 Vector2 WindowSize() {
     if (!s_State.Window) return s_State.RequestedSize;
@@ -359,10 +360,15 @@ void Window::SetFullscreen(bool fullscreen) {
 void Window::ToggleFullscreen() { SetFullscreen(!s_State.Fullscreen); }
 
 void Window::SetKeepScreenOn(bool keepOn) {
+    s_KeepScreenOn = keepOn;
     if (!s_State.VideoStarted) return;
     if (keepOn) SDL_DisableScreenSaver();
     else SDL_EnableScreenSaver();
 }
+
+bool Window::KeepsScreenOn() { return s_KeepScreenOn; }
+
+bool Window::CanOpenUrls() { return ExecutableOnPath("xdg-open"); }
 
 bool Window::OpenUrl(const std::string& url) {
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {

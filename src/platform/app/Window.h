@@ -56,10 +56,14 @@ public:
     static void SetFullscreen(bool fullscreen);
     static void ToggleFullscreen();
     static void SetKeepScreenOn(bool keepOn);
+    // What the game last asked for, whether or not a window is open.
+    static bool KeepsScreenOn();
 
     // Opens an http(s) link in the desktop's browser. Returns false (and logs why) when there is
     // no opener or the link is not a web link.
     static bool OpenUrl(const std::string& url);
+    // A link handed to OpenUrl can reach a browser here (an opener is installed).
+    static bool CanOpenUrls();
 };
 
 } // namespace podium

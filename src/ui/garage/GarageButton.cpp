@@ -2,12 +2,13 @@
 
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
+#include "scenes/LoadingScreen.h"
 
 namespace podium {
 
 PODIUM_REGISTER_COMPONENT(GarageButton)
 
-void GarageButton::OnClick() { SceneManager::LoadSceneAsync(k_GarageSceneName, LoadSceneMode::Single); }
+void GarageButton::OnClick() { LoadingScreen::LoadSceneCovered(k_GarageSceneName); }
 
 void GarageButton::OnEnable() {
     if (Button* button = GetComponent<Button>()) m_Click = button->OnClick.AddListener([] { OnClick(); });

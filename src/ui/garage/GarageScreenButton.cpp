@@ -1,5 +1,7 @@
 #include "ui/garage/GarageScreenButton.h"
 
+#include "platform/app/Window.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "ui/garage/GarageScreenManager.h"
@@ -36,7 +38,16 @@ bool GarageScreenButton::Run(GarageScreenManager& screens, const std::string& ac
     return false;
 }
 
+bool GarageScreenButton::IsLink(const std::string& action) {
+    return action == "moregames" || action == "facebook" || action == "youtube";
+}
+
 void GarageScreenButton::OnEnable() {
+    // A link that nothing here can open is not offered at all.
+    if (IsLink(Action) && !Window::CanOpenUrls()) {
+        GetGameObject()->SetActive(false);
+        return;
+    }
     Button* button = GetComponent<Button>();
     if (!button) return;
     m_Click = button->OnClick.AddListener([this] {

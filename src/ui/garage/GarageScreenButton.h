@@ -28,6 +28,8 @@ public:
     static Handler Find(const std::string& action);
     // Runs the named handler on `screens`; false (and logged) for a name that is no handler.
     static bool Run(GarageScreenManager& screens, const std::string& action);
+    // The outgoing links; their buttons hide where the platform cannot open a link.
+    static bool IsLink(const std::string& action);
 
     void OnEnable() override;
     void OnDisable() override;

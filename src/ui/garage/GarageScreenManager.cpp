@@ -17,6 +17,7 @@ void ShowIf(const Ref<GameObject>& canvas, bool shown) {
 void GarageScreenManager::OnCreate() { OpenScreen(Screen::MainScreen2); }
 
 void GarageScreenManager::OpenScreen(Screen screen) {
+    if (screen == Screen::Preferences && m_CurrentScreen != Screen::Preferences) m_ScreenBeforePreferences = m_CurrentScreen;
     m_CurrentScreen = screen;
     ShowIf(MainScreen, screen == Screen::MainScreen);
     ShowIf(ModeSelectionScreen, screen == Screen::ModeSelection);
@@ -28,7 +29,7 @@ void GarageScreenManager::OpenScreen(Screen screen) {
 }
 
 void GarageScreenManager::OnLateUpdate() {
-    if (m_CurrentScreen == Screen::Preferences && Preferences && !Preferences->IsOpen()) OpenScreen(Screen::MainScreen);
+    if (m_CurrentScreen == Screen::Preferences && Preferences && !Preferences->IsOpen()) OpenScreen(m_ScreenBeforePreferences);
 }
 
 void GarageScreenManager::OpenLink(const std::string& url) { Window::OpenUrl(url); }

@@ -1,8 +1,8 @@
 #pragma once
 // The garage's screen switcher: one canvas shown at a time, with the settings panel as one more
 // screen. Every switch closes the settings panel unless it opens it, so each one also saves the
-// store and tells the settings' listeners; closing the panel with its own button leads back to the
-// main screen at the end of that frame.
+// store and tells the settings' listeners; closing the panel with its own button leads back, at the
+// end of that frame, to the screen it was opened from (the start screen or the car screen).
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -57,6 +57,7 @@ private:
     static void OpenLink(const std::string& url);
 
     Screen m_CurrentScreen = Screen::MainScreen2;
+    Screen m_ScreenBeforePreferences = Screen::MainScreen;
 };
 
 } // namespace podium

@@ -77,8 +77,7 @@ void PauseMenu::OpenPreferences() {
 }
 
 void PauseMenu::Quit() {
-    LoadingScreen::Show();
-    SceneManager::LoadSceneAsync(k_GarageSceneName, LoadSceneMode::Single);
+    LoadingScreen::LoadSceneCovered(k_GarageSceneName);
 }
 
 void PauseMenu::SetResolution() {

@@ -18,13 +18,17 @@
 #include "ui/garage/CarSelection.h"
 #include "ui/garage/GarageScreenManager.h"
 #include "ui/garage/LevelSelection.h"
+#include "ui/garage/LoadingProgressBar.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Image.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
-
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace podium {
 namespace {
@@ -110,9 +114,19 @@ TEST_F(GarageFlowTest, FromTheGarageThroughAFreeRideRaceAndBackWithTheCoinsPaid)
     EXPECT_EQ(GameManager::LevelIdx(), 0);
     EXPECT_TRUE(LoadingScreen::IsShown()) << "the overlay covers the change of scene";
 
-    ASSERT_TRUE(FramesUntil([] { return SceneManager::IsSceneLoaded("levels/circuit1.json"); }));
+    // The bar moves while the level loads and again for every car put on the grid, never back.
+    const LoadingProgressBar* bar = FindObjectOfType<LoadingProgressBar>(true);
+    ASSERT_NE(bar, nullptr);
+    std::vector<float> fills;
+    ASSERT_TRUE(FramesUntil([&] {
+        const float fill = bar->Fill->FillAmount;
+        if (fills.empty() || fill != fills.back()) fills.push_back(fill);
+        return !LoadingScreen::IsShown();
+    })) << "the race hides the overlay once the cars stand";
+    EXPECT_TRUE(SceneManager::IsSceneLoaded("levels/circuit1.json"));
     EXPECT_FALSE(SceneManager::IsSceneLoaded("Garage"));
-    ASSERT_TRUE(FramesUntil([] { return !LoadingScreen::IsShown(); })) << "the race hides the overlay once the cars stand";
+    EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end())) << ::testing::PrintToString(fills);
+    EXPECT_GE(fills.size(), static_cast<size_t>(3 + 1)) << ::testing::PrintToString(fills);
     EXPECT_EQ(SavedProgress::SelectedCar(), 0);
     ASSERT_TRUE(FramesUntil([this] { return m_Position >= 0; }, k_RaceFrames)) << "the race finishes by itself";
     const int32_t paid = 500 + GameManager::CoinReward(m_Position);
@@ -158,6 +172,24 @@ TEST_F(GarageFlowTest, ACareerRaceFromTheGarageMovesTheCareerOnAfterAPodiumFinis
             EXPECT_EQ(car.CatalogueIndex, 1) << "the player races the car picked in the garage";
         }
     EXPECT_EQ(players, 1);
+}
+
+// A level started on its own (a developer's --scene, a shortcut) brings in the shared scene: the
+// overlay covers the grid being filled, and the race's own cameras draw once it is gone.
+TEST_F(GarageFlowTest, ALevelStartedDirectlyBringsInTheSharedSceneAndItsOverlay) {
+    ASSERT_NE(SceneManager::LoadScene("levels/circuit1.json"), nullptr);
+    ASSERT_TRUE(FramesUntil([] { return SceneManager::IsSceneLoaded("Common"); }));
+    EXPECT_TRUE(LoadingScreen::IsShown()) << "the overlay the level asked for shows as soon as it is in";
+    ASSERT_TRUE(FramesUntil([] { return !LoadingScreen::IsShown(); }));
+    EXPECT_EQ(FindObjectsOfType<LoadingScreen>(true).size(), 1u);
+    std::vector<std::string> drawing;
+    for (Camera* camera : FindObjectsOfType<Camera>())
+        if (camera->Enabled()) drawing.push_back(camera->GetGameObject()->Name);
+    std::sort(drawing.begin(), drawing.end());
+    EXPECT_EQ(drawing, (std::vector<std::string>{"Camera Rig", "Minimap Camera"}));
+    EXPECT_EQ(GameManager::LevelIdx(), 0) << "not started yet: the count-down runs";
+    ASSERT_TRUE(FramesUntil([] { return FindObjectOfType<RaceManager>()->RaceClock() > 0.0f; }, 600));
+    EXPECT_EQ(GameManager::LevelIdx(), GameManager::k_NoLevel) << "a race entered without the garage keeps no records";
 }
 
 } // namespace

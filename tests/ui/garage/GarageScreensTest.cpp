@@ -1,6 +1,7 @@
 #include "game/GameManager.h"
 #include "localization/LocalizationManager.h"
 #include "platform/core/Format.h"
+#include "platform/app/Window.h"
 #include "platform/core/GameObject.h"
 #include "platform/storage/ScopedMemoryStore.h"
 #include "platform/storage/Store.h"
@@ -142,19 +143,44 @@ TEST_F(GarageScreensTest, EachScreenShowsItsOwnCanvasAndOnlyTheSettingsScreenOpe
     }
 }
 
-TEST_F(GarageScreensTest, ClosingTheSettingsWithTheirOwnButtonLeadsToTheMainScreenThatFrame) {
+// The settings reached from the start screen close back onto the start screen, those of the car
+// screen onto the car screen: the player returns where they came from.
+TEST_F(GarageScreensTest, ClosingTheSettingsWithTheirOwnButtonReturnsToTheScreenTheyWereOpenedFromThatFrame) {
     Build();
     Frames(1);
-    m_Screens->OpenScreen(Screen::ModeSelection);
-    m_Screens->ShowPreferences();
-    ASSERT_EQ(Shown(), "0000");
-    Frames(1);
-    ASSERT_EQ(m_Screens->CurrentScreen(), Screen::Preferences) << "the open panel keeps its screen";
-    m_Panel->CloseButton->Click();
-    EXPECT_EQ(m_Screens->CurrentScreen(), Screen::Preferences) << "the switch waits for the end of the frame";
-    Frames(1);
-    EXPECT_EQ(m_Screens->CurrentScreen(), Screen::MainScreen);
-    EXPECT_EQ(Shown(), "1000");
+    struct Case {
+        Screen From;
+        const char* Shown;
+    };
+    for (const Case& c : {Case{Screen::MainScreen2, "0001"}, Case{Screen::MainScreen, "1000"}, Case{Screen::ModeSelection, "0100"}}) {
+        m_Screens->OpenScreen(c.From);
+        m_Screens->ShowPreferences();
+        ASSERT_EQ(Shown(), "0000");
+        Frames(1);
+        ASSERT_EQ(m_Screens->CurrentScreen(), Screen::Preferences) << "the open panel keeps its screen";
+        m_Screens->ShowPreferences();  // opening it again does not forget where it came from
+        m_Panel->CloseButton->Click();
+        EXPECT_EQ(m_Screens->CurrentScreen(), Screen::Preferences) << "the switch waits for the end of the frame";
+        Frames(1);
+        EXPECT_EQ(m_Screens->CurrentScreen(), c.From);
+        EXPECT_EQ(Shown(), c.Shown);
+    }
+}
+
+// Links that nothing on this machine can open are not offered; where they can open, they stay.
+TEST_F(GarageScreensTest, LinkButtonsShowOnlyWhereTheyCanOpen) {
+    Build();
+    for (const char* action : {"moregames", "facebook", "youtube", "ShowPreferences"}) {
+        GameObject* object = m_Scene->CreateObject(std::string("Link ") + action, m_Start);
+        object->AddComponent<Button>();
+        auto* link = object->AddComponent<GarageScreenButton>();
+        link->ScreenManager = m_Screens;
+        link->Action = action;
+        object->SetActive(false);
+        object->SetActive(true);
+        const bool offered = !GarageScreenButton::IsLink(action) || Window::CanOpenUrls();
+        EXPECT_EQ(object->ActiveSelf(), offered) << action;
+    }
 }
 
 TEST_F(GarageScreensTest, EverySwitchSavesTheStoreAndTellsTheSettingsListeners) {

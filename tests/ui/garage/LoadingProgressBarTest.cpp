@@ -19,14 +19,17 @@ TEST_F(LoadingProgressBarTest, FillsWithTheProgressOfTheLoadTheOverlayStandsFor)
     auto* bar = object->AddComponent<LoadingProgressBar>();
     bar->Fill = fill;
     const AsyncOperation load;
-    load.SetProgress(0.4f);
+    load.SetProgress(0.5f);
     LoadingScreen::Track(load);
     Frames(1);
-    EXPECT_FLOAT_EQ(fill->FillAmount, 0.4f);
-    load.SetProgress(0.9f);
-    Frames(1);
-    EXPECT_FLOAT_EQ(fill->FillAmount, 0.9f);
+    EXPECT_FLOAT_EQ(fill->FillAmount, LoadingScreen::Progress());
+    EXPECT_GT(fill->FillAmount, 0.0f);
     load.Complete(true);
+    LoadingScreen::ReportSetUp(1, 2);
+    Frames(1);
+    EXPECT_FLOAT_EQ(fill->FillAmount, LoadingScreen::Progress());
+    EXPECT_LT(fill->FillAmount, 1.0f);
+    LoadingScreen::ReportSetUp(2, 2);
     Frames(1);
     EXPECT_FLOAT_EQ(fill->FillAmount, 1.0f);
 }
