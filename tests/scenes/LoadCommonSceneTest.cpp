@@ -51,7 +51,7 @@ protected:
 TEST_F(LoadCommonSceneTest, LoadsTheSharedSceneWithOnlyAUserInterfaceCameraMeanwhile) {
     std::vector<Ref<GameObject>> cameras;
     MakeStartScene(cameras);
-    Frames(2);
+    Frames(1);  // the start-up runs on the first frame, after that frame's loads are completed
     ASSERT_FALSE(SceneManager::IsSceneLoaded("Common")) << "the load has only just started";
     auto drawing = [] {
         std::vector<Camera*> on;
