@@ -26,10 +26,6 @@ constexpr float k_StandingKph = 3.0f;
 constexpr float k_LimiterBand = 0.03f;
 // Rolling resistance and engine braking of an idle wheel, N·m.
 constexpr float k_CoastBrakeTorque = 60.0f;
-// Handbrake: how much harder than the foot brake it grips the rear wheels, and how much rear
-// grip it takes away so that the tail can slide.
-constexpr float k_HandbrakeTorqueFactor = 1.5f;
-constexpr float k_HandbrakeGripLoss = 0.45f;
 // The ratio between first and top gear.
 constexpr float k_GearSpread = 3.2f;
 // Shift up before the red line.
@@ -95,14 +91,13 @@ void CarController::OnDisable() {
     for (WheelCollider* wheel : m_Wheels) {
         wheel->MotorTorque = 0.0f;
         wheel->SteerAngle = 0.0f;
+        wheel->Lock = 0.0f;
     }
 }
 
 void CarController::FindWheels() {
     m_Wheels = GetGameObject()->GetComponentsInChildren<WheelCollider>(true);
     m_WheelRefs.assign(m_Wheels.begin(), m_Wheels.end());
-    m_BaseGrip.clear();
-    for (WheelCollider* wheel : m_Wheels) m_BaseGrip.push_back(wheel->Grip);
     // Each wheel collider turns the visible wheel nearest to it.
     std::vector<GameObject*> visuals;
     for (const Ref<GameObject>* slot : {&FrontLeftWheel, &FrontRightWheel, &RearLeftWheel, &RearRightWheel})
@@ -237,13 +232,11 @@ void CarController::OnFixedUpdate() {
         WheelCollider& wheel = *m_Wheels[i];
         const bool rear = !wheel.Steers;
         wheel.MotorTorque = wheel.Drives ? perWheel * (reverse ? -1.0f : 1.0f) : 0.0f;
-        float brakeTorque = BrakeTorque * footBrake;
-        if (rear && handbrake > 0.0f) brakeTorque = std::max(brakeTorque, BrakeTorque * k_HandbrakeTorqueFactor * handbrake);
-        if (coasting) brakeTorque = k_CoastBrakeTorque;
-        wheel.BrakeTorque = brakeTorque;
+        wheel.BrakeTorque = coasting ? k_CoastBrakeTorque : BrakeTorque * footBrake;
+        // The handbrake locks the rear wheels: they slide, and the tail comes round.
+        wheel.Lock = rear ? handbrake : 0.0f;
+        if (rear && handbrake > 0.0f) wheel.MotorTorque = 0.0f;
         if (wheel.Steers) wheel.SteerAngle = steerAngle;
-        const float baseGrip = i < m_BaseGrip.size() ? m_BaseGrip[i] : wheel.Grip;
-        wheel.Grip = rear ? baseGrip * (1.0f - k_HandbrakeGripLoss * handbrake) : baseGrip;
     }
     ApplyAero(*body, velocity, topRatio, wheelRadius);
 }

@@ -138,7 +138,6 @@ private:
     std::vector<Ref<WheelCollider>> m_WheelRefs;
     std::vector<Ref<GameObject>> m_WheelVisuals;    // per wheel collider, may be empty
     std::vector<Quaternion> m_VisualRestRotations;  // visible wheel's turn relative to the car
-    std::vector<float> m_BaseGrip;                  // grip before the handbrake takes some
     Ref<EngineSound> m_Sound;
     float m_Speed = 0.0f;
     float m_ForwardSpeed = 0.0f;

@@ -4,6 +4,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/internal/StaticMeshGrid.h"
+#include "platform/vehicle/TyreModel.h"
 #include "platform/vehicle/WheelCollider.h"
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -18,8 +19,6 @@ using bullet::ToBt;
 
 namespace {
 
-// A locked wheel: the largest brake impulse that still keeps Bullet's arithmetic finite.
-constexpr double k_LockedBrakeImpulse = 1e9;
 // Cosine of the steepest ground a wheel stands on (about 78 degrees).
 constexpr double k_SteepestContact = 0.2;
 
@@ -48,12 +47,201 @@ public:
         result.m_hitPointInWorld = callback.m_hitPointWorld;
         result.m_hitNormalInWorld = callback.m_hitNormalWorld.normalized();
         result.m_distFraction = callback.m_closestHitFraction;
+        LastFriction = callback.m_collisionObject->getFriction();
         return const_cast<btCollisionObject*>(callback.m_collisionObject);
     }
+
+    double LastFriction = 1.0;   // of what the last ray hit
 
 private:
     btDynamicsWorld& m_World;
     const btCollisionObject& m_Chassis;
+};
+
+constexpr double k_Gravity = 9.81;
+// Grip follows the load on a tyre only up to this many times its share of the car's weight: the
+// spike of a kerb strike or a landing would otherwise grip hard enough to trip the car.
+constexpr double k_MaxLoadShare = 2.0;
+// The sideways grip of a tyre acts at least this share of the way from the ground up to the centre
+// of mass: the car leans in a bend, but the lean never grows into a roll before the tyres slide.
+constexpr double k_GripLift = 0.75;
+// Rear tyres grip this much more than the front ones: past the limit the nose runs wide before the
+// tail steps out, which a driver with keys can catch.
+constexpr double k_RearGripFactor = 1.15;
+
+// Bullet's raycast vehicle for the rays and wheel frames, with our own suspension (springs,
+// dampers, anti-roll bars) and tyres (TyreModel) in place of its friction. Drive and brake push at
+// the contact, as a tyre does; sideways grip pushes higher up (see k_GripLift).
+class TyreVehicle final : public btRaycastVehicle {
+public:
+    static constexpr int k_MaxWheels = 16;
+
+    TyreVehicle(const btVehicleTuning& tuning, btRigidBody* chassis, WheelRaycaster* raycaster,
+                const std::vector<WheelCollider*>& wheels)
+        : btRaycastVehicle(tuning, chassis, raycaster), m_Body(chassis), m_Raycaster(*raycaster), m_Wheels(wheels) {}
+
+    // Pairs each wheel with the one across its axle, once the wheels are added.
+    void FindAxles() {
+        const int n = getNumWheels();
+        m_Partner.assign(static_cast<size_t>(n), -1);
+        m_Friction.assign(static_cast<size_t>(n), 1.0);
+        for (int i = 0; i < n; ++i) {
+            const btVector3& a = m_wheelInfo[i].m_chassisConnectionPointCS;
+            double best = 0.5;   // m along the car within which two wheels share an axle
+            for (int j = 0; j < n; ++j) {
+                const btVector3& b = m_wheelInfo[j].m_chassisConnectionPointCS;
+                if (j == i || a.x() * b.x() >= 0.0) continue;
+                const double d = std::fabs(a.z() - b.z());
+                if (d < best) {
+                    best = d;
+                    m_Partner[static_cast<size_t>(i)] = j;
+                }
+            }
+        }
+    }
+
+    double SurfaceFriction(int wheel) const { return m_Friction[static_cast<size_t>(wheel)]; }
+
+    void updateVehicle(btScalar step) override {
+        const int n = getNumWheels();
+        if (n == 0 || static_cast<int>(m_Wheels.size()) != n) return;
+        for (int i = 0; i < n; ++i) {
+            updateWheelTransform(i, false);
+            m_Raycaster.LastFriction = 1.0;
+            rayCast(m_wheelInfo[i]);
+            m_Friction[static_cast<size_t>(i)] = m_Raycaster.LastFriction;
+        }
+        Suspend(step);
+        Grip(step);
+        for (int i = 0; i < n; ++i) Spin(i, step);
+    }
+
+private:
+    double Mass() const {
+        const double inverse = m_Body->getInvMass();
+        return inverse > 0.0 ? 1.0 / inverse : 1.0;
+    }
+
+    void Suspend(double step) {
+        const int n = std::min(getNumWheels(), k_MaxWheels);
+        double compression[k_MaxWheels] = {};
+        double force[k_MaxWheels] = {};
+        for (int i = 0; i < n; ++i) {
+            const btWheelInfo& w = m_wheelInfo[i];
+            if (!w.m_raycastInfo.m_isInContact) continue;
+            const WheelCollider& wheel = *m_Wheels[static_cast<size_t>(i)];
+            const double x = w.getSuspensionRestLength() - w.m_raycastInfo.m_suspensionLength;
+            compression[i] = x;
+            double f = wheel.SuspensionSpring * x * w.m_clippedInvContactDotSuspension;
+            f -= wheel.SuspensionDamper * w.m_suspensionRelativeVelocity;
+            force[i] = std::max(f, 0.0);
+        }
+        const btVector3 com = m_Body->getCenterOfMassPosition();
+        for (int i = 0; i < n; ++i) {
+            btWheelInfo& w = m_wheelInfo[i];
+            w.m_wheelsSuspensionForce = 0.0;
+            if (!w.m_raycastInfo.m_isInContact) continue;
+            // The bar moves load from the less compressed wheel of the axle to the more compressed
+            // one, never more than the lighter one carries: one in the air has nothing to give.
+            double total = force[i];
+            const int partner = m_Partner[static_cast<size_t>(i)];
+            if (partner >= 0 && partner < n && m_wheelInfo[partner].m_raycastInfo.m_isInContact)
+                total += std::clamp(m_Wheels[static_cast<size_t>(i)]->AntiRoll * (compression[i] - compression[partner]),
+                                    -force[i], force[partner]);
+            total = std::min(total, w.m_maxSuspensionForce);
+            w.m_wheelsSuspensionForce = total;
+            const btVector3 impulse = w.m_raycastInfo.m_contactNormalWS * (total * step);
+            m_Body->applyImpulse(impulse, w.m_raycastInfo.m_contactPointWS - com);
+        }
+    }
+
+    void Grip(double step) {
+        const int n = getNumWheels();
+        int grounded = 0;
+        for (int i = 0; i < n; ++i) grounded += m_wheelInfo[i].m_raycastInfo.m_isInContact ? 1 : 0;
+        if (grounded == 0) return;
+        const double mass = Mass();
+        const double loadCap = k_MaxLoadShare * mass * k_Gravity / n;
+        const btVector3 com = m_Body->getCenterOfMassPosition();
+        const btMatrix3x3& basis = m_Body->getWorldTransform().getBasis();
+        const btVector3 chassisUp = basis.getColumn(1);
+        const btVector3 chassisForward = basis.getColumn(2);
+        // Worked out from the velocities before any tyre pushes, as all four push at once.
+        struct Push {
+            btVector3 Impulse, At;
+        };
+        Push pushes[2 * k_MaxWheels];
+        int count = 0;
+        for (int i = 0; i < n && count < 2 * k_MaxWheels; ++i) {
+            btWheelInfo& w = m_wheelInfo[i];
+            const WheelCollider& wheel = *m_Wheels[static_cast<size_t>(i)];
+            w.m_skidInfo = 1.0;
+            if (!w.m_raycastInfo.m_isInContact) continue;
+            const btVector3 normal = w.m_raycastInfo.m_contactNormalWS;
+            btVector3 axle = w.m_worldTransform.getBasis().getColumn(0);
+            axle -= normal * axle.dot(normal);
+            if (axle.length2() < 1e-8) continue;
+            axle.normalize();
+            btVector3 forward = normal.cross(axle);
+            if (forward.dot(chassisForward) < 0.0) forward = -forward;
+            const btVector3 contact = w.m_raycastInfo.m_contactPointWS;
+            const btVector3 velocity = m_Body->getVelocityInLocalPoint(contact - com);
+
+            const tyre::Surface surface = tyre::SurfaceOf(m_Friction[static_cast<size_t>(i)]);
+            tyre::Contact c;
+            c.Load = std::min(w.m_wheelsSuspensionForce, loadCap);
+            c.DriveLoad = mass * k_Gravity / n;
+            c.Grip = wheel.Grip * surface.Grip * (wheel.Steers ? 1.0 : k_RearGripFactor);
+            c.RollingResistance = surface.RollingResistance;
+            c.ForwardSpeed = velocity.dot(forward);
+            c.SideSpeed = velocity.dot(axle);
+            const double radius = std::max(w.m_wheelsRadius, 0.05);
+            const double drive = wheel.MotorTorque / radius;
+            c.DriveForce = std::isfinite(drive) ? drive : 0.0;
+            const double brake = wheel.BrakeTorque / radius;
+            const bool locked = std::isinf(brake) && brake > 0.0;
+            c.BrakeForce = std::isfinite(brake) ? std::max(brake, 0.0) : 0.0;
+            c.Lock = locked ? 1.0 : std::clamp(static_cast<double>(wheel.Lock), 0.0, 1.0);
+            const double share = 1.0 / (grounded * step);
+            c.ForwardStopForce = std::fabs(c.ForwardSpeed) / m_Body->computeImpulseDenominator(contact, forward) * share;
+            c.SideStopForce = std::fabs(c.SideSpeed) / m_Body->computeImpulseDenominator(contact, axle) * share;
+            const tyre::Force f = tyre::TyreForce(c);
+            w.m_skidInfo = 1.0 - f.Sliding;
+
+            const double depth = (com - contact).dot(chassisUp);
+            const double lift = depth > 0.0 ? std::clamp(std::max<double>(wheel.ForceAppPointDistance, depth * k_GripLift), 0.0, depth) : 0.0;
+            pushes[count++] = {axle * (f.Side * step), contact + chassisUp * lift - com};
+            pushes[count++] = {forward * (f.Forward * step), contact - com};
+        }
+        for (int k = 0; k < count; ++k) m_Body->applyImpulse(pushes[k].Impulse, pushes[k].At);
+    }
+
+    void Spin(int i, double step) {
+        btWheelInfo& w = m_wheelInfo[i];
+        const WheelCollider& wheel = *m_Wheels[static_cast<size_t>(i)];
+        if (wheel.Lock >= 0.5f || std::isinf(wheel.BrakeTorque)) {
+            w.m_deltaRotation = 0.0;
+            return;
+        }
+        if (w.m_raycastInfo.m_isInContact) {
+            // Rolls with the ground under it.
+            const btVector3 normal = w.m_raycastInfo.m_contactNormalWS;
+            btVector3 forward = m_Body->getWorldTransform().getBasis().getColumn(2);
+            forward -= normal * forward.dot(normal);
+            const btVector3 velocity =
+                m_Body->getVelocityInLocalPoint(w.m_raycastInfo.m_contactPointWS - m_Body->getCenterOfMassPosition());
+            w.m_deltaRotation = forward.dot(velocity) * step / std::max(w.m_wheelsRadius, 0.05);
+        }
+        w.m_rotation += w.m_deltaRotation;
+        // A wheel in the air slows down by itself.
+        w.m_deltaRotation *= 0.99;
+    }
+
+    btRigidBody* m_Body;
+    WheelRaycaster& m_Raycaster;
+    const std::vector<WheelCollider*>& m_Wheels;
+    std::vector<int> m_Partner;
+    std::vector<double> m_Friction;
 };
 
 } // namespace
@@ -63,7 +251,7 @@ struct VehicleSystem::Rig {
     btRigidBody* Chassis = nullptr;          // the Bullet body the vehicle was built on
     std::vector<WheelCollider*> Wheels;      // vehicle wheel i is Wheels[i]
     std::unique_ptr<WheelRaycaster> Raycaster;
-    std::unique_ptr<btRaycastVehicle> Vehicle;
+    std::unique_ptr<TyreVehicle> Vehicle;
     btRaycastVehicle::btVehicleTuning Tuning;
 
     void Detach(btDynamicsWorld* world) {
@@ -156,7 +344,7 @@ void BuildVehicle(VehicleSystem::Rig& rig, btDiscreteDynamicsWorld& world) {
     chassis->setActivationState(DISABLE_DEACTIVATION);
     rig.Chassis = chassis;
     rig.Raycaster = std::make_unique<WheelRaycaster>(world, *chassis);
-    rig.Vehicle = std::make_unique<btRaycastVehicle>(rig.Tuning, chassis, rig.Raycaster.get());
+    rig.Vehicle = std::make_unique<TyreVehicle>(rig.Tuning, chassis, rig.Raycaster.get(), rig.Wheels);
     rig.Vehicle->setCoordinateSystem(0, 1, 2);
     // Mount points in the chassis frame, whose origin is the centre of mass.
     const btTransform chassisPose = chassis->getWorldTransform();
@@ -168,6 +356,7 @@ void BuildVehicle(VehicleSystem::Rig& rig, btDiscreteDynamicsWorld& world) {
         const btVector3 axle = toChassis.getBasis() * ToBt(-t.Right());
         rig.Vehicle->addWheel(mount, down, axle, wheel->SuspensionDistance, wheel->Radius, rig.Tuning, wheel->Steers);
     }
+    rig.Vehicle->FindAxles();
     // The chassis turns with the body's object; its origin is the centre of mass.
     for (size_t i = 0; i < rig.Wheels.size(); ++i) {
         const btWheelInfo& info = rig.Vehicle->getWheelInfo(static_cast<int>(i));
@@ -177,51 +366,25 @@ void BuildVehicle(VehicleSystem::Rig& rig, btDiscreteDynamicsWorld& world) {
     world.addAction(rig.Vehicle.get());
 }
 
-void PushWheel(btWheelInfo& info, const WheelCollider& wheel, const btVector3& mountInChassis, double chassisMass,
-               float dt) {
-    const double radius = std::max(wheel.Radius, 0.05f);
-    info.m_wheelsRadius = radius;
+void PushWheel(btWheelInfo& info, const WheelCollider& wheel) {
+    info.m_wheelsRadius = std::max(wheel.Radius, 0.05f);
     info.m_suspensionRestLength1 = std::max(wheel.SuspensionDistance, 0.01f);
     info.m_maxSuspensionTravelCm = info.m_suspensionRestLength1 * 100.0;
     info.m_maxSuspensionForce = 1e7;
-    // Bullet's spring and damper are per kilogram of chassis.
-    info.m_suspensionStiffness = wheel.SuspensionSpring / chassisMass;
-    info.m_wheelsDampingCompression = wheel.SuspensionDamper / chassisMass;
-    info.m_wheelsDampingRelaxation = wheel.SuspensionDamper / chassisMass;
-    info.m_frictionSlip = wheel.Grip;
     info.m_steering = wheel.SteerAngle * math::k_Deg2Rad;
-    // Bullet's friction circle lets a wheel push along its rolling direction twice as hard as the
-    // grip allows sideways; hold drive and brake to the grip of the load the wheel carried on the
-    // last step.
-    const double traction = wheel.Grip * info.m_wheelsSuspensionForce;
-    const double motorForce = wheel.MotorTorque / radius;
-    info.m_engineForce = std::isfinite(motorForce) ? std::clamp(motorForce, -traction, traction) : 0.0;
-    const double brakeForce = wheel.BrakeTorque / radius;
-    info.m_brake = std::isnan(brakeForce) ? 0.0
-                   : std::isfinite(brakeForce) ? std::clamp(brakeForce, 0.0, traction) * dt
-                                               : k_LockedBrakeImpulse;
-    // Grip forces act ForceAppPointDistance above the contact: Bullet takes that as a fraction of
-    // the contact's depth below the centre of mass.
-    const double contactDepth = -(mountInChassis.y() - info.m_suspensionRestLength1 * 0.5 - radius);
-    info.m_rollInfluence =
-        contactDepth > 1e-3 ? std::clamp((contactDepth - wheel.ForceAppPointDistance) / contactDepth, 0.0, 1.0) : 0.0;
 }
 
 } // namespace
 
-void VehicleSystem::BeforeStep(float stepSeconds) {
+void VehicleSystem::BeforeStep(float /*stepSeconds*/) {
     if (m_Dirty) Rebuild();
     btDiscreteDynamicsWorld* world = PhysicsWorld::Get().BulletWorld();
     for (auto& rigPtr : m_Rigs) {
         Rig& rig = *rigPtr;
         if (rig.Body->BulletBody() != rig.Chassis || !rig.Vehicle) BuildVehicle(rig, *world);
         if (!rig.Vehicle) continue;
-        const double inverseMass = rig.Chassis->getInvMass();
-        const double mass = inverseMass > 0.0 ? 1.0 / inverseMass : std::max(rig.Body->Mass, 1.0f);
-        for (size_t i = 0; i < rig.Wheels.size(); ++i) {
-            btWheelInfo& info = rig.Vehicle->getWheelInfo(static_cast<int>(i));
-            PushWheel(info, *rig.Wheels[i], info.m_chassisConnectionPointCS, mass, stepSeconds);
-        }
+        for (size_t i = 0; i < rig.Wheels.size(); ++i)
+            PushWheel(rig.Vehicle->getWheelInfo(static_cast<int>(i)), *rig.Wheels[i]);
     }
 }
 
@@ -246,6 +409,7 @@ void VehicleSystem::AfterStep(float stepSeconds) {
                 const btVector3 axle = info.m_worldTransform.getBasis().getColumn(0);
                 const double side = std::fabs(velocity.dot(axle));
                 hit.SidewaysSlip = static_cast<float>(std::clamp(side / std::max(velocity.length(), 1.0), 0.0, 1.0));
+                hit.Friction = static_cast<float>(rig.Vehicle->SurfaceFriction(static_cast<int>(i)));
             }
             const float rpm = static_cast<float>(info.m_deltaRotation / stepSeconds * 60.0 / (2.0 * math::k_Pi));
             rig.Wheels[i]->SetState(contact.m_isInContact, hit, rpm, static_cast<float>(contact.m_suspensionLength),

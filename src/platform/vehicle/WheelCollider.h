@@ -17,6 +17,7 @@ struct WheelHit {
     float Force = 0.0f;          // suspension force, newtons
     float ForwardSlip = 0.0f;    // 0 rolling .. 1 locked or spinning
     float SidewaysSlip = 0.0f;   // 0 gripping .. 1 sliding
+    float Friction = 1.0f;       // of the collider the wheel stands on
 };
 
 // Where the vehicle system holds a wheel, in the frame of the body's object: the top of the
@@ -32,13 +33,17 @@ class WheelCollider : public Component {
 public:
     float Radius = 0.34f;                  // m
     float SuspensionDistance = 0.1f;       // m of travel
-    float ForceAppPointDistance = 0.1f;    // m above the tyre's contact where grip forces act
+    float ForceAppPointDistance = 0.1f;    // m above the contact where sideways grip acts, at least
     float SuspensionSpring = 50000.0f;     // N/m
     float SuspensionDamper = 4500.0f;      // N·s/m
-    float Grip = 1.5f;                     // tyre friction coefficient
+    // N/m of the bar to the wheel across the axle: it pushes back on the difference in their
+    // compression, so that a car leans little in a bend.
+    float AntiRoll = 12000.0f;
+    float Grip = 1.5f;                     // peak friction coefficient on tarmac
     float MotorTorque = 0.0f;              // N·m, positive drives forwards
     float BrakeTorque = 0.0f;              // N·m, +infinity locks the wheel
     float SteerAngle = 0.0f;               // degrees, positive turns right
+    float Lock = 0.0f;                     // 0 rolling .. 1 held locked (the handbrake)
     bool Steers = false;                   // front wheels: follow the steering
     bool Drives = true;                    // the engine drives this wheel
 

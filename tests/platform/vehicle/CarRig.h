@@ -22,7 +22,9 @@ struct CarTuning {
 inline GameObject* MakeRoad(Scene& scene, float length = 6000.0f, float width = 60.0f) {
     GameObject* road = scene.CreateObject("Road");
     road->GetTransform().LocalPosition = {0.0f, -0.5f, length * 0.5f - 100.0f};
-    road->AddComponent<BoxCollider>()->Size = {width, 1.0f, length};
+    auto* box = road->AddComponent<BoxCollider>();
+    box->Size = {width, 1.0f, length};
+    box->Friction = 1.0f;  // tarmac, as the circuits give their roads
     return road;
 }
 
