@@ -54,6 +54,7 @@ Routine CarRespawnController::Check_Coroutine() {
 }
 
 void CarRespawnController::OnUpdate() {
+    m_FlipWatch.Update(GetTransform().Up().y);
     if (!m_IsAI) return;
     const CarController* controller = m_CarController.Get();
     if (!controller) return;

@@ -35,12 +35,15 @@ public:
     void SetIsAI(bool isAI) { m_IsAI = isAI; }
     bool IsRespawning() const { return m_IsRespawning; }
     int32_t RespawnCount() const { return m_RespawnCount; }
+    // Times the car turned past 60 degrees from upright, for the race statistics.
+    int32_t FlipCount() const { return m_FlipWatch.Count(); }
 
 private:
     Routine Check_Coroutine();
     void StartRespawn();
 
     ReverseWatch m_ReverseWatch;
+    FlipWatch m_FlipWatch;
     ProgressWatch m_ProgressWatch;  // opponents only, beside the usual triggers
     bool m_IsAI = false;
     CollisionSeries m_CollisionSeries;

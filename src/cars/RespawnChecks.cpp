@@ -67,6 +67,17 @@ bool ProgressWatch::Update(int32_t segmentIdx, bool canDrive, float gameTime) {
     return true;
 }
 
+void FlipWatch::Update(float upY) {
+    static const float s_FlippedUpY = std::cos(k_FlippedDegrees * math::k_Deg2Rad);
+    static const float s_UprightUpY = std::cos(k_UprightAgainDegrees * math::k_Deg2Rad);
+    if (!m_Flipped && upY < s_FlippedUpY) {
+        m_Flipped = true;
+        ++m_Count;
+    } else if (m_Flipped && upY > s_UprightUpY) {
+        m_Flipped = false;
+    }
+}
+
 RespawnPose RespawnPoseOn(const TrackSegment& segment) {
     // Forward x Right is up in this left-handed frame (as glm's cross computes it).
     const Vector3 up = glm::cross(segment.Forward, segment.Right);

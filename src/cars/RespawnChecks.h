@@ -103,6 +103,22 @@ private:
     float m_LastProgressTime = 0.0f;
 };
 
+// Counts a car's flips: each time it turns past 60 degrees from upright (on its side, its roof or
+// its nose), counted once until it is back within 30 degrees, however long it lies there.
+class FlipWatch {
+public:
+    static constexpr float k_FlippedDegrees = 60.0f;
+    static constexpr float k_UprightAgainDegrees = 30.0f;
+
+    // Once per frame with the car's up direction's height (1 upright, -1 on its roof).
+    void Update(float upY);
+    int32_t Count() const { return m_Count; }
+
+private:
+    int32_t m_Count = 0;
+    bool m_Flipped = false;
+};
+
 // Where a respawned car is put: upright over the start of its segment, looking along it, 2 m right
 // of the centre line and 3 m up so that it drops onto its wheels.
 struct RespawnPose {

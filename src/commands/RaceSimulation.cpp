@@ -33,13 +33,17 @@ constexpr float k_FrameSeconds = 1.0f / 60.0f;
 
 struct Counters {
     int32_t Respawns = 0;
+    int32_t Flips = 0;
     int32_t NitroPickups = 0;
     int32_t NitroBurns = 0;
 };
 
 Counters ReadCounters(const GameObject& car) {
     Counters counters;
-    if (const auto* respawn = car.GetComponent<CarRespawnController>()) counters.Respawns = respawn->RespawnCount();
+    if (const auto* respawn = car.GetComponent<CarRespawnController>()) {
+        counters.Respawns = respawn->RespawnCount();
+        counters.Flips = respawn->FlipCount();
+    }
     if (const auto* nitro = car.GetComponent<CarNitroController>()) {
         counters.NitroPickups = nitro->PickupCount();
         counters.NitroBurns = nitro->BurnCount();
@@ -111,6 +115,7 @@ void AssignPlaces(const RaceManager& race, const std::vector<OffRoadCount>& offR
         result.Laps = std::min(car.Lap(), RaceManager::LapCount);
         const Counters counters = ReadCounters(*car.GetGameObject());
         result.Respawns = counters.Respawns;
+        result.Flips = counters.Flips;
         result.NitroPickups = counters.NitroPickups;
         result.NitroBurns = counters.NitroBurns;
         for (const OffRoadCount& count : offRoad)
@@ -240,11 +245,11 @@ std::string RaceSimulation::FormatTable(const SimulationResult& result) {
             out += "  error: " + race.Error + "\n";
             continue;
         }
-        out += "  place  car                   player  finished  time      laps  respawns  nitro pick-ups  burns  off road\n";
+        out += "  place  car                   player  finished  time      laps  respawns  flips  nitro pick-ups  burns  off road\n";
         for (const SimulatedCar& car : race.Cars) {
-            std::snprintf(line, sizeof line, "  %-5d  %-20s  %-6s  %-8s  %8.3f  %4d  %8d  %14d  %5d  %7.1f%%\n", car.Place,
+            std::snprintf(line, sizeof line, "  %-5d  %-20s  %-6s  %-8s  %8.3f  %4d  %8d  %5d  %14d  %5d  %7.1f%%\n", car.Place,
                           car.Car.c_str(), car.Player ? "yes" : "", car.Finished ? "yes" : "no", car.Time, car.Laps,
-                          car.Respawns, car.NitroPickups, car.NitroBurns, 100.0f * car.OffRoad);
+                          car.Respawns, car.Flips, car.NitroPickups, car.NitroBurns, 100.0f * car.OffRoad);
             out += line;
         }
     }
@@ -275,6 +280,7 @@ std::string RaceSimulation::FormatJson(const SimulationResult& result) {
             c["time"] = car.Time;
             c["laps"] = car.Laps;
             c["respawns"] = car.Respawns;
+            c["flips"] = car.Flips;
             c["nitro_pickups"] = car.NitroPickups;
             c["nitro_burns"] = car.NitroBurns;
             c["off_road"] = car.OffRoad;

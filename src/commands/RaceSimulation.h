@@ -25,6 +25,7 @@ struct SimulatedCar {
     float Time = 0.0f;        // race time at the finish, or when the race was cut off
     int32_t Laps = 0;
     int32_t Respawns = 0;
+    int32_t Flips = 0;         // times it turned past 60 degrees from upright
     int32_t NitroPickups = 0;
     int32_t NitroBurns = 0;
     // Share of the car's racing time (start signal to its finish) with its centre beyond the road's

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace podium {
 namespace {
@@ -58,6 +60,28 @@ INSTANTIATE_TEST_SUITE_P(RespawnChecks, RespawnCheckLoop, ::testing::Values(
     CheckCase{"StuckOnGas", false, {0.0f, 0.0f, 4.9f, 0.81f}, 1.75f},
     CheckCase{"LightGasStanding", true, {0.0f, 0.0f, 0.0f, 0.8f}, std::nullopt}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
+// A flip counts once when the car turns past 60 degrees and again only after it has been back
+// within 30 degrees: a car rocking on its side is one flip, two rolls are two.
+TEST(FlipWatch, CountsEachTurnPastSixtyDegreesOnce) {
+    struct Case {
+        const char* Name;
+        std::vector<float> TiltDegrees;   // one per frame
+        int32_t Flips;
+    };
+    const Case cases[] = {
+        {"leaning hard in a bend", {0, 20, 45, 59, 30, 0}, 0},
+        {"onto its side and back", {0, 40, 70, 90, 20, 0}, 1},
+        {"rocking on its side", {0, 80, 55, 75, 45, 85, 90}, 1},
+        {"over the roof and on", {0, 90, 180, 90, 120, 0}, 1},
+        {"two rolls", {0, 90, 10, 0, 95, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        FlipWatch watch;
+        for (float tilt : c.TiltDegrees) watch.Update(std::cos(tilt * math::k_Deg2Rad));
+        EXPECT_EQ(watch.Count(), c.Flips) << c.Name;
+    }
+}
 
 TEST(RespawnChecks, BoundsComeFromTheWidestRoad) {
     RespawnChecks opponent(16.0f, true);
