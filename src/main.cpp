@@ -1,6 +1,7 @@
 // podium: the game. Without --headless it opens a window; with --headless it runs the same frame
 // loop with no window, no sound and a fixed frame time.
 #include "commands/RaceSimulation.h"
+#include "commands/Telemetry.h"
 #include "localization/LocalizationManager.h"
 #include "platform/app/Application.h"
 #include "platform/app/SystemLanguage.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
     std::string size;
     app.add_option("--size", size, "window size WxH, e.g. 1280x720");
     app.add_option("--screenshot", options.ScreenshotPath, "render, write a PNG to FILE and exit");
+    std::string telemetryPath;
+    app.add_option("--telemetry", telemetryPath, "write a CSV row per frame of the player's car to FILE");
     bool simulate = false;
     bool json = false;
     podium::SimulationOptions simulation;
@@ -68,5 +71,15 @@ int main(int argc, char** argv) {
     // before the first scene's labels fill themselves.
     if (!options.Language.empty()) podium::SetSystemLanguageOverride(options.Language);
     podium::LocalizationManager::Instance().ReloadLanguage();
-    return podium::Application::Run(options);
+    podium::Telemetry telemetry;
+    if (!telemetryPath.empty()) options.AfterEveryFrame = [&telemetry] { telemetry.Record(); };
+    const int status = podium::Application::Run(options);
+    if (!telemetryPath.empty()) {
+        std::string error;
+        if (!telemetry.Save(telemetryPath, error)) {
+            std::fprintf(stderr, "cannot write the telemetry %s: %s\n", telemetryPath.c_str(), error.c_str());
+            return status == 0 ? 1 : status;
+        }
+    }
+    return status;
 }

@@ -29,7 +29,8 @@ std::unique_ptr<ScopedMemoryStore> s_MemoryStore;
 int RunHeadless(const AppOptions& options) {
     std::optional<InputScript> script;
     if (!Application::LoadInputScript(options, script)) return 2;
-    FrameRunner runner({.Run = Application::RunOptionsFor(options), .Script = script ? &*script : nullptr});
+    FrameRunner runner({.Run = Application::RunOptionsFor(options), .Script = script ? &*script : nullptr,
+                           .AfterFrame = options.AfterEveryFrame});
     runner.RunFrames(options.Frames);
     return 0;
 }

@@ -25,6 +25,7 @@ struct AppOptions {
     bool Fullscreen = false;
     std::string ScreenshotPath;          // render, save a PNG and exit
     bool MemoryStore = false;            // settings and progress in memory only, never saved
+    std::function<void()> AfterEveryFrame;  // after every frame of the run, in every mode
 };
 
 class Application {

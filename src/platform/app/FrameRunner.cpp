@@ -32,6 +32,7 @@ bool FrameRunner::Frame() {
     }
     World::Get().Frame(seconds);
     if (m_Settings.Present) Window::Present();
+    if (m_Settings.AfterFrame) m_Settings.AfterFrame();
     if (Application::QuitRequested()) m_Stopped = true;
     return !m_Stopped;
 }

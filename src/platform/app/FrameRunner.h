@@ -7,12 +7,14 @@
 //   3. World::Frame: scene and asset loads completed, fixed steps with their contacts, first-frame
 //      calls, every-frame calls, routines, after-frame calls, rendering, deferred destroys (the
 //      order is written above World::Frame);
-//   4. with a window on screen, the picture shown.
+//   4. with a window on screen, the picture shown;
+//   5. the run's after-frame hook (telemetry), if any.
 // A frame lasts RunOptions::FixedFrameSeconds, or the real time since the last one when that is 0.
 // The run's options hold for as long as the runner lives.
 #include "platform/core/RunOptions.h"
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 
 namespace podium {
@@ -25,6 +27,7 @@ public:
         RunOptions Run;
         InputScript* Script = nullptr;  // applied at the start of every frame
         bool Present = false;           // show every frame in the window
+        std::function<void()> AfterFrame;  // after every frame that ran
     };
 
     explicit FrameRunner(const Settings& settings);

@@ -40,7 +40,8 @@ int RunScreenshot(AppOptions options) {
     if (!Application::LoadInputScript(options, script)) {
         code = 2;
     } else if (Application::StartUp(options)) {
-        FrameRunner runner({.Run = Application::RunOptionsFor(options), .Script = script ? &*script : nullptr});
+        FrameRunner runner({.Run = Application::RunOptionsFor(options), .Script = script ? &*script : nullptr,
+                           .AfterFrame = options.AfterEveryFrame});
         runner.RunFrames(options.Frames > 0 ? options.Frames : k_DefaultScreenshotFrames);
         if (!Renderer::Get().SaveScreenshot(options.ScreenshotPath, error)) {
             Log::Error("cannot save the screenshot " + options.ScreenshotPath + ": " + error);
@@ -72,7 +73,9 @@ int RunWindow(const AppOptions& options) {
     // Without a sound card the game plays on, silently (the engine says so).
     AudioEngine::OpenDefaultDevice();
     {
-        FrameRunner runner({.Run = Application::RunOptionsFor(options), .Script = script ? &*script : nullptr, .Present = true});
+        FrameRunner runner({.Run = Application::RunOptionsFor(options), .Script = script ? &*script : nullptr,
+                           .Present = true,
+                           .AfterFrame = options.AfterEveryFrame});
         runner.RunFrames(options.Frames);
     }
     Application::ShutDown();
