@@ -137,6 +137,9 @@ Design Forest() {
     s.AmbientGround = {0.36f, 0.40f, 0.30f, 1.0f};
     s.FogStartM = 120.0f;
     s.FogEndM = 700.0f;
+    s.CloudCover = 0.35f;
+    s.Horizon = 1;
+    s.HorizonColor = {0.30f, 0.42f, 0.34f, 1.0f};
     s.LandLow = {0.24f, 0.48f, 0.17f, 1.0f};
     s.LandHigh = {0.16f, 0.34f, 0.14f, 1.0f};
     s.RiseM = 4.0f;
@@ -170,6 +173,10 @@ Design Autumn() {
     s.AmbientGround = {0.46f, 0.36f, 0.24f, 1.0f};
     s.FogStartM = 90.0f;
     s.FogEndM = 620.0f;
+    s.CloudCover = 0.45f;
+    s.Horizon = 1;
+    s.HorizonHeight = 5.0f;
+    s.HorizonColor = {0.58f, 0.46f, 0.34f, 1.0f};
     s.SunEuler = {28.0f, 60.0f, 0.0f};
     s.SunColor = {1.0f, 0.86f, 0.66f, 1.0f};
     s.SunIntensity = 1.05f;
@@ -215,6 +222,7 @@ Design Seaside() {
     s.AmbientGround = {0.50f, 0.48f, 0.40f, 1.0f};
     s.FogStartM = 150.0f;
     s.FogEndM = 900.0f;
+    s.CloudCover = 0.25f;
     s.SunEuler = {55.0f, 150.0f, 0.0f};
     s.SunIntensity = 1.2f;
     s.Shoulder = {0.80f, 0.74f, 0.56f, 1.0f};
@@ -261,6 +269,9 @@ Design Desert() {
     s.AmbientGround = {0.64f, 0.46f, 0.30f, 1.0f};
     s.FogStartM = 160.0f;
     s.FogEndM = 950.0f;
+    s.Horizon = 2;
+    s.HorizonHeight = 6.0f;
+    s.HorizonColor = {0.78f, 0.52f, 0.38f, 1.0f};
     s.SunEuler = {62.0f, -120.0f, 0.0f};
     s.SunColor = {1.0f, 0.94f, 0.80f, 1.0f};
     s.SunIntensity = 1.3f;
@@ -308,6 +319,10 @@ Design City() {
     s.AmbientIntensity = 0.55f;
     s.FogStartM = 60.0f;
     s.FogEndM = 520.0f;
+    s.Horizon = 3;
+    s.HorizonHeight = 7.0f;
+    s.HorizonColor = {0.06f, 0.06f, 0.10f, 1.0f};
+    s.HorizonLights = 1.0f;
     s.SunSize = 0.35f;
     s.SunEuler = {40.0f, 20.0f, 0.0f};
     s.SunColor = {0.62f, 0.68f, 0.90f, 1.0f};
@@ -354,6 +369,10 @@ Design Snow() {
     s.AmbientIntensity = 0.6f;
     s.FogStartM = 70.0f;
     s.FogEndM = 520.0f;
+    s.CloudCover = 0.3f;
+    s.Horizon = 2;
+    s.HorizonHeight = 9.0f;
+    s.HorizonColor = {0.70f, 0.74f, 0.82f, 1.0f};
     s.SunEuler = {32.0f, 100.0f, 0.0f};
     s.SunColor = {0.96f, 0.97f, 1.0f, 1.0f};
     s.SunIntensity = 1.0f;

@@ -46,6 +46,12 @@ struct Look {
     float AmbientIntensity = 0.55f;
     float FogStartM = 80.0f, FogEndM = 650.0f;
     float SunSize = 1.0f;
+    // Clouds and the distant scenery drawn in the sky.
+    float CloudCover = 0.0f;
+    int Horizon = 0;                 // the renderer's HorizonStyle: 0 none, 1 hills, 2 mountains, 3 city
+    float HorizonHeight = 4.0f;      // degrees
+    Color HorizonColor{0.42f, 0.50f, 0.48f, 1.0f};
+    float HorizonLights = 0.0f;
     // The sun (or the moon): where it shines from and how.
     Vector3 SunEuler{50.0f, -30.0f, 0.0f};
     Color SunColor{1.0f, 0.96f, 0.88f, 1.0f};

@@ -348,6 +348,12 @@ std::unique_ptr<GameObject> MakeEnvironment(const Look& s) {
     r->SkyHorizon = s.SkyHorizon;
     r->SkyGround = s.SkyGround;
     r->SunSize = s.SunSize;
+    r->CloudCover = s.CloudCover;
+    r->Horizon = static_cast<HorizonStyle>(s.Horizon);
+    r->HorizonHeight = s.HorizonHeight;
+    r->HorizonColor = s.HorizonColor;
+    r->HorizonSeed = static_cast<int>(s.HorizonHeight * 10.0f) + s.Horizon;
+    r->HorizonLights = s.HorizonLights;
     // The level's own sun, found before the race's default one.
     GameObject* sun = AddChild(*env, "Sun");
     sun->GetTransform().LocalRotation = math::Euler(s.SunEuler);
