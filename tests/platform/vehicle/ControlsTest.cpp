@@ -2,6 +2,9 @@
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/CarRig.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/vehicle/ChaseCamera.h"
 #include "platform/vehicle/EngineSound.h"
 #include "platform/vehicle/PlayerInput.h"
@@ -132,6 +135,42 @@ TEST_F(ControlsTest, ChaseCameraSitsBehindAndAboveItsTargetAndFollowsIt) {
     Frames(300);
     const Vector3 offset = chase->GetTransform().Position() - car->GetTransform().Position();
     EXPECT_NEAR(glm::dot(offset, car->GetTransform().Forward()), -chase->Distance, 0.5f) << "keeps up with the car";
+}
+
+// In a slide the camera stays behind the car's travel, not its nose; it widens its view with
+// speed; and a wall between the car and where the camera would be pulls the camera in front of it.
+TEST_F(ControlsTest, ChaseCameraFollowsTheTravelWidensWithSpeedAndStaysThisSideOfWalls) {
+    testing::MakeRoad(*scene);
+    CarController* car = testing::MakeCar(*scene, {0.0f, 0.3f, 0.0f});
+    car->ExternalControl = true;
+    GameObject* cameraObject = scene->CreateObject("Camera");
+    auto* view = cameraObject->AddComponent<Camera>();
+    auto* chase = cameraObject->AddComponent<ChaseCamera>();
+    Frames(30);
+    chase->SetTarget(car->GetGameObject());
+    EXPECT_NEAR(view->FieldOfView, chase->FieldOfView, 0.5f) << "standing";
+
+    // Sliding along +z at 100 km/h with the nose turned 40 degrees to the right.
+    Rigidbody* body = car->Rigid();
+    body->SetRotation(math::AngleAxis(40.0f, math::k_Up));
+    body->SetVelocity({0.0f, 0.0f, 100.0f / 3.6f});
+    Frames(1);
+    chase->SnapToTarget();
+    const Vector3 offset = math::Horizontal(chase->GetTransform().Position() - car->GetTransform().Position());
+    EXPECT_LT(std::fabs(offset.x), 0.5f) << "behind the travel";
+    EXPECT_LT(offset.z, -chase->Distance * 0.9f);
+    EXPECT_NEAR(view->FieldOfView, chase->FieldOfView + chase->SpeedFieldOfView * car->Rigid()->Velocity().z * 3.6f, 1.0f);
+    EXPECT_LE(view->FieldOfView, chase->MaxFieldOfView);
+
+    // A wall 3 m behind the standing car.
+    body->SetRotation(math::Identity());
+    body->SetVelocity(Vector3(0.0f));
+    GameObject* wall = scene->CreateObject("Wall");
+    wall->GetTransform().LocalPosition = car->GetTransform().Position() + Vector3(0.0f, 1.0f, -3.0f);
+    wall->AddComponent<BoxCollider>()->Size = {20.0f, 6.0f, 0.4f};
+    Frames(2);
+    chase->SnapToTarget();
+    EXPECT_GT(chase->GetTransform().Position().z, wall->GetTransform().Position().z + 0.2f) << "this side of the wall";
 }
 
 TEST_F(ControlsTest, EngineSoundFollowsTheRevsAndThePedal) {
