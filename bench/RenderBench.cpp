@@ -42,6 +42,8 @@ void BM_RenderSixCarsChaseCamera(benchmark::State& state) {
     if (state.range(1) != 0 && podium::Camera::Main())
         podium::Camera::Main()->GetGameObject()->AddComponent<podium::PostProcessing>();
     podium::World& world = podium::World::Get();
+    // A still scene would otherwise be drawn once and then shown again.
+    podium::Renderer::Get().SetReuseUnchangedFrames(false);
     for (int i = 0; i < 3; ++i) world.Frame(1.0f / 60.0f);   // uploads and shadow map out of the way
     podium::Renderer::Get().Finish();
     uint64_t allocations = 0;
@@ -68,6 +70,7 @@ void BM_RenderSixCarsChaseCamera(benchmark::State& state) {
     state.counters["triangles"] = stats.Triangles;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     podium::World::Reset();
+    podium::Renderer::Get().SetReuseUnchangedFrames(true);
     podium::QualitySettings::SetQualityLevel(podium::QualitySettings::k_DefaultLevel);
     podium::Window::Close();
 }

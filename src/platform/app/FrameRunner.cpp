@@ -7,10 +7,13 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace podium {
 
 FrameRunner::FrameRunner(const Settings& settings)
-    : m_Run(settings.Run), m_Settings(settings), m_Last(std::chrono::steady_clock::now()) {}
+    : m_Run(settings.Run), m_Settings(settings), m_Last(std::chrono::steady_clock::now()), m_NextFrame(m_Last) {}
 
 bool FrameRunner::Frame() {
     if (m_Stopped) return false;
@@ -33,6 +36,13 @@ bool FrameRunner::Frame() {
     World::Get().Frame(seconds);
     if (m_Settings.Present) Window::Present();
     if (m_Settings.AfterFrame) m_Settings.AfterFrame();
+    if (m_Settings.MaxFramesPerSecond > 0.0f && m_Settings.Run.FixedFrameSeconds <= 0.0f) {
+        using Clock = std::chrono::steady_clock;
+        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / m_Settings.MaxFramesPerSecond));
+        // A frame that ran late does not earn the next ones a burst to catch up.
+        m_NextFrame = std::max(m_NextFrame + period, Clock::now() - period);
+        std::this_thread::sleep_until(m_NextFrame);
+    }
     if (Application::QuitRequested()) m_Stopped = true;
     return !m_Stopped;
 }

@@ -8,8 +8,12 @@
 //      calls, every-frame calls, routines, after-frame calls, rendering, deferred destroys (the
 //      order is written above World::Frame);
 //   4. with a window on screen, the picture shown;
-//   5. the run's after-frame hook (telemetry), if any.
+//   5. the run's after-frame hook (telemetry), if any;
+//   6. with a frame cap, a sleep until the frame's share of a second is over.
 // A frame lasts RunOptions::FixedFrameSeconds, or the real time since the last one when that is 0.
+// The cap holds window runs to the display's rate: where vertical sync works the swap already
+// waits as long, and where it does not (some drivers, software rendering) a menu or a paused race
+// would otherwise redraw as fast as the processor allows.
 // The run's options hold for as long as the runner lives.
 #include "platform/core/RunOptions.h"
 
@@ -28,6 +32,7 @@ public:
         InputScript* Script = nullptr;  // applied at the start of every frame
         bool Present = false;           // show every frame in the window
         std::function<void()> AfterFrame;  // after every frame that ran
+        float MaxFramesPerSecond = 0.0f;  // 0: no cap; only real-time runs are capped
     };
 
     explicit FrameRunner(const Settings& settings);
@@ -56,6 +61,7 @@ private:
     RunOptions::Scope m_Run;
     Settings m_Settings;
     std::chrono::steady_clock::time_point m_Last;
+    std::chrono::steady_clock::time_point m_NextFrame;
     int64_t m_FrameCount = 0;
     bool m_Stopped = false;
 };

@@ -333,6 +333,15 @@ Vector2 Window::NativeDisplaySize() {
     return {1920.0f, 1080.0f};
 }
 
+float Window::DisplayRefreshRate() {
+    constexpr float k_UnknownRateHz = 60.0f;
+    if (!s_State.Window || s_State.Offscreen) return k_UnknownRateHz;
+    SDL_DisplayMode mode;
+    const int display = std::max(SDL_GetWindowDisplayIndex(s_State.Window), 0);
+    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return static_cast<float>(mode.refresh_rate);
+    return k_UnknownRateHz;
+}
+
 void Window::OverrideNativeDisplaySize(Vector2 size) {
     s_State.NativeOverridden = size.x > 0.0f && size.y > 0.0f;
     s_State.NativeOverride = size;

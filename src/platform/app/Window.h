@@ -44,6 +44,8 @@ public:
     // The size of the display the window is on (or the main display); headless runs report the
     // override, else 1920x1080.
     static Vector2 NativeDisplaySize();
+    // Frames per second of the display the window is on; 60 where it is not known.
+    static float DisplayRefreshRate();
     static void OverrideNativeDisplaySize(Vector2 size);
 
     // The game asks for a screen resolution (the native size times the player's multiplier). A

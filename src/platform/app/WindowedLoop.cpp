@@ -73,9 +73,11 @@ int RunWindow(const AppOptions& options) {
     // Without a sound card the game plays on, silently (the engine says so).
     AudioEngine::OpenDefaultDevice();
     {
-        FrameRunner runner({.Run = Application::RunOptionsFor(options), .Script = script ? &*script : nullptr,
-                           .Present = true,
-                           .AfterFrame = options.AfterEveryFrame});
+        FrameRunner runner({.Run = Application::RunOptionsFor(options),
+                            .Script = script ? &*script : nullptr,
+                            .Present = true,
+                            .AfterFrame = options.AfterEveryFrame,
+                            .MaxFramesPerSecond = Window::DisplayRefreshRate()});
         runner.RunFrames(options.Frames);
     }
     Application::ShutDown();

@@ -54,6 +54,61 @@ Vector2 Renderer::DrawableSize() const {
     return {static_cast<float>(m_Impl->DrawableWidth), static_cast<float>(m_Impl->DrawableHeight)};
 }
 
+void Renderer::SetReuseUnchangedFrames(bool reuse) { m_Impl->ReuseUnchangedFrames = reuse; }
+
+uint64_t Renderer::Impl::Signature(int width, int height, int sceneWidth, int sceneHeight, const PostProcessing* post) {
+    FrameSignature s;
+    for (int v : {width, height, sceneWidth, sceneHeight, QualitySettings::GetQualityLevel()}) s.Value(v);
+    s.Pointer(post);
+    if (post) s.Value(*post);
+    for (const Camera* camera : CameraList) {
+        s.Pointer(camera);
+        s.Value(*camera);
+        s.Value(camera->GetTransform().LocalToWorldMatrix());
+    }
+    if (const Light* sun = Light::Sun()) {
+        s.Value(*sun);
+        s.Value(sun->Direction());
+    }
+    s.Value(RenderSettings::Active());
+    for (const MeshRenderer* renderer : RenderRegistry::Get().MeshRenderers.Items()) {
+        const GameObject& object = *renderer->GetGameObject();
+        s.Pointer(renderer);
+        s.Value(object.Layer);
+        s.Value(object.GetTransform().LocalToWorldMatrix());
+        if (MeshFilter* filter = object.GetComponent<MeshFilter>()) {
+            const std::shared_ptr<MeshData> mesh = filter->Mesh();
+            s.Pointer(mesh.get());
+            if (mesh) s.Value(mesh->Version);
+        }
+        s.Value(renderer->Materials);
+        s.Value(renderer->CastShadows);
+        s.Value(renderer->ReceiveShadows);
+    }
+    for (const ContactShadow* shadow : RenderRegistry::Get().ContactShadows.Items()) {
+        s.Value(*shadow);
+        s.Value(shadow->GetTransform().LocalToWorldMatrix());
+    }
+    for (LineRenderer* line : RenderRegistry::Get().Lines.Items()) {
+        line->WorldPositions(LinePoints);
+        s.Value(LinePoints);
+        s.Value(*line);
+    }
+    // Live particles move every frame.
+    for (const ParticleSystem* system : RenderRegistry::Get().Particles.Items())
+        if (!system->Particles().empty()) s.Value(FrameCount);
+    s.Value(UiList.Vertices);
+    s.Value(UiList.Indices);
+    for (const UiBatch& batch : UiList.Batches) {
+        s.Pointer(batch.Image.get());
+        if (batch.Image) s.Value(batch.Image->Version);
+        s.Value(batch.FirstIndex);
+        s.Value(batch.IndexCount);
+        s.Value(batch.ClipRect);
+    }
+    return s.Digest();
+}
+
 void Renderer::SetRenderScale(float scale) { s_RenderScale = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.25f, 2.0f); }
 float Renderer::RenderScale() { return s_RenderScale; }
 
@@ -91,6 +146,17 @@ void Renderer::RenderFrame() {
         Log::Error("cannot create the render targets");
         return;
     }
+    Camera::AllCameras(r.CameraList);
+    r.BuildUi();
+    const uint64_t signature = r.Signature(width, height, sceneWidth, sceneHeight, post);
+    const bool unchanged = r.ReuseUnchangedFrames && r.HasFrame && signature == r.LastSignature;
+    r.LastSignature = signature;
+    ++r.FrameCount;
+    if (unchanged) {
+        r.Stats.Reused = true;
+        r.Present();
+        return;
+    }
     if (!r.ShadowMap) {
         // The shadow sampler always has a depth texture bound, even before shadows are first used.
         r.CreateShadowTexture(1);
@@ -103,7 +169,6 @@ void Renderer::RenderFrame() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const Vector2 sceneSize{static_cast<float>(sceneWidth), static_cast<float>(sceneHeight)};
-    Camera::AllCameras(r.CameraList);
     for (Camera* camera : r.CameraList) r.RenderCamera(*camera, sceneSize);
     if (!direct) {
         r.Scene.Resolve();
@@ -111,18 +176,22 @@ void Renderer::RenderFrame() {
     }
     r.DrawUi();
 
-    // Present: the kept frame to the window's own framebuffer (an offscreen window shows nothing).
-    if (r.PresentToWindow) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.Frame.Fbo.Id());
+    r.Present();
+    r.HasFrame = true;
+    // Now and then, the GPU copies of meshes that are gone (released car models) go too.
+    if (r.FrameCount % 600 == 0)
+        std::erase_if(r.Meshes, [](const auto& entry) { return entry.second.Source.expired(); });
+}
+
+void Renderer::Impl::Present() {
+    // The kept frame to the window's own framebuffer (an offscreen window shows nothing).
+    if (PresentToWindow) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, Frame.Fbo.Id());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, Frame.Width, Frame.Height, 0, 0, Frame.Width, Frame.Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
-    r.HasFrame = true;
-    // Now and then, the GPU copies of meshes that are gone (released car models) go too.
-    if (++r.FrameCount % 600 == 0)
-        std::erase_if(r.Meshes, [](const auto& entry) { return entry.second.Source.expired(); });
 }
 
 void Renderer::Finish() {

@@ -5,7 +5,7 @@
 // near, with fog. Then it resolves, applies the optional post-processing of the main camera
 // while scaling to the window, draws the user interface's draw list in window pixels on top,
 // and copies the frame to the window. The frame is kept, so a screenshot reads exactly what was
-// shown.
+// shown, and a frame in which nothing that shows has changed is not drawn again.
 //
 // Without a GL context (headless runs, unit tests) it is not attached and draws nothing.
 #include "platform/core/Math.h"
@@ -24,6 +24,7 @@ struct RenderStats {
     int Triangles = 0;
     int ShadowCasters = 0;
     int Particles = 0;
+    bool Reused = false;    // nothing had changed: the last picture was shown again
 };
 
 class Renderer final : public EngineSystem {
@@ -44,6 +45,9 @@ public:
     static void SetRenderScale(float scale);
     static float RenderScale();
 
+    // Whether a frame in which nothing changed shows the last picture again instead of drawing
+    // it anew (on by default; benchmarks that time drawing switch it off).
+    void SetReuseUnchangedFrames(bool reuse);
     // Renders the current frame now (what World::Frame does through Render()).
     void RenderFrame();
     // Waits until the GPU has finished every command given so far (benchmarks).

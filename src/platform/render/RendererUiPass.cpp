@@ -3,12 +3,15 @@
 
 namespace podium {
 
-void Renderer::Impl::DrawUi() {
+void Renderer::Impl::BuildUi() {
+    UiList.Clear();
     UiDrawListBuilder builder = GetUiDrawListBuilder();
     if (!builder) return;
-    UiList.Clear();
+    builder(UiList, Vector2(static_cast<float>(DrawableWidth), static_cast<float>(DrawableHeight)));
+}
+
+void Renderer::Impl::DrawUi() {
     const Vector2 size{static_cast<float>(Frame.Width), static_cast<float>(Frame.Height)};
-    builder(UiList, size);
     if (UiList.Batches.empty() || UiList.Vertices.empty() || UiList.Indices.empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, Frame.Fbo.Id());
     glViewport(0, 0, Frame.Width, Frame.Height);

@@ -251,6 +251,28 @@ TEST_F(RendererTest, BloomGlowsAroundWhatIsBrighterThanWhite) {
     EXPECT_LT(dimHalo, 20);
 }
 
+TEST_F(RendererTest, AFrameInWhichNothingChangedShowsTheLastPictureAgain) {
+    AddCamera({0, 0, -5}, {0, 0, 0});
+    GameObject& cube = AddMesh("primitives/Cube", {0, 0, 0}, Vector3(1.0f), k_Red);
+    Render();
+    EXPECT_FALSE(Renderer::Get().LastFrameStats().Reused);
+    Render();
+    EXPECT_TRUE(Renderer::Get().LastFrameStats().Reused);
+    EXPECT_GT(Pixel(160, 90).r, 200);
+    // Each of these changes what shows, so the frame is drawn anew.
+    cube.GetComponent<MeshRenderer>()->Materials[0].BaseColor = k_Blue;
+    Render();
+    EXPECT_FALSE(Renderer::Get().LastFrameStats().Reused);
+    EXPECT_GT(Pixel(160, 90).b, 200);
+    cube.GetTransform().LocalPosition = {5, 0, 0};
+    Render();
+    EXPECT_FALSE(Renderer::Get().LastFrameStats().Reused);
+    EXPECT_LT(Pixel(160, 90).b, 10);
+    QualitySettings::SetQualityLevel(2);
+    Render();
+    EXPECT_FALSE(Renderer::Get().LastFrameStats().Reused);
+}
+
 TEST_F(RendererTest, RenderScaleKeepsTheFrameAtWindowSize) {
     AddCamera({0, 0, -5}, {0, 0, 0});
     AddMesh("primitives/Cube", {0, 0, 0}, Vector3(1.0f), k_Red);

@@ -24,6 +24,7 @@
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/ShaderSources.h"
 #include "platform/render/TextureLibrary.h"
+#include "platform/render/internal/FrameSignature.h"
 #include "platform/render/internal/GlObjects.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -210,6 +211,8 @@ struct Renderer::Impl {
     // finished picture, above 1 when post-processing tone-maps it (headroom for bloom).
     float OutputRange = 1.0f;
     uint64_t FrameCount = 0;
+    bool ReuseUnchangedFrames = true;
+    uint64_t LastSignature = 0;
 
     std::unordered_map<const MeshData*, GpuMesh> Meshes;
     std::unordered_map<std::string, gl::Texture> Textures;   // material textures by key (0: failed)
@@ -256,7 +259,10 @@ struct Renderer::Impl {
     void SetAtmosphere(ShaderProgram& program, bool fog);
     void SetSkyLayers(const RenderSettings& rs);
     void CompositeToFrame(PostProcessing* post);
+    void BuildUi();
+    void Present();
     void DrawUi();
+    uint64_t Signature(int width, int height, int sceneWidth, int sceneHeight, const PostProcessing* post);
 };
 
 } // namespace podium
