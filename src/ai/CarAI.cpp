@@ -77,7 +77,7 @@ Vector3 CarAI::UpdateTargetPosition(int32_t currentSegmentIdx) {
     const Track& track = *m_CurrentTrack;
     PositionTracker& tracker = *m_PositionTracker;
     HeatLine& heatLine = *m_HeatLine;
-    heatLine.Reset(track.GetWidth(currentSegmentIdx));
+    heatLine.Reset(LaneSpanShare * track.GetWidth(currentSegmentIdx));
     const float radius = driving::HeatRadius(track.AvgDistanceBetweenWaypoints());
     const float ownSpeed = Speed();
     for (size_t i = 0; i < m_OtherCars.size(); ++i) {
@@ -98,7 +98,7 @@ Vector3 CarAI::UpdateTargetPosition(int32_t currentSegmentIdx) {
     m_TargetLateralOffset = heatLine.GetOptimalPosition(tracker.GetLateralPosition());
     m_CurrentLateralOffset =
         math::Lerp(m_CurrentLateralOffset, m_TargetLateralOffset, Time::DeltaTime() * driving::k_LaneEaseRate);
-    const float lookAhead = driving::LookAheadDistance(m_DesiredSpeedMps, ownSpeed);
+    const float lookAhead = driving::LookAheadDistance(m_DesiredSpeedMps, ownSpeed, AimAheadSeconds);
     return driving::TargetPoint(track, currentSegmentIdx, tracker.GetDistanceAlongSegment(), lookAhead,
                                 m_CurrentLateralOffset);
 }

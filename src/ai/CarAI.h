@@ -31,10 +31,18 @@ public:
 
     float SpeedModifier = 1.0f;  // rewritten every second by the race's catch-up tuning
     float LookAheadTime = 2.0f;  // seconds of travel ahead at which the road sets the speed
+    // Seconds of travel ahead of the point steered at (a point further on lies across the inside
+    // of a bend).
+    float AimAheadSeconds = 1.0f;
+    // Share of the road's width the lanes spread over: the outer lanes keep the car, and the chord
+    // it cuts through a bend, on the asphalt.
+    float LaneSpanShare = 0.8f;
 
     template <class V> void VisitFields(V& v) {
         v("SpeedModifier", SpeedModifier);
         v("LookAheadTime", LookAheadTime);
+        v("AimAheadSeconds", AimAheadSeconds);
+        v("LaneSpanShare", LaneSpanShare);
     }
 
     // The spawner sets 0.8, 0.9, 1.0, 1.1 or 1.2 on every car.

@@ -24,8 +24,8 @@ void AddCarHeat(HeatLine& heatLine, int32_t ownSegmentIdx, float ownSpeedKph, fl
     heatLine.AddHeat(other.LateralPosition, heat);
 }
 
-float LookAheadDistance(float desiredSpeedMps, float speedKph) {
-    return std::max(std::min(desiredSpeedMps, speedKph * k_KphToMps), k_MinLookAheadMetres);
+float LookAheadDistance(float desiredSpeedMps, float speedKph, float seconds) {
+    return std::max(std::min(desiredSpeedMps, speedKph * k_KphToMps) * seconds, k_MinLookAheadMetres);
 }
 
 Vector3 TargetPoint(const Track& track, int32_t idx, float distanceAlongSegment, float lookAhead, float lateralOffset) {

@@ -47,9 +47,9 @@ inline bool InHeatRange(int32_t diff, float heatRadius) { return diff >= 0 && he
 // Laps are not taken into account: the difference is of raw running indices.
 void AddCarHeat(HeatLine& heatLine, int32_t ownSegmentIdx, float ownSpeedKph, float heatRadius, const OtherCar& other);
 
-// Metres ahead to aim at: one second of travel at the current speed, no more than the desired
-// speed allows, and never under 2 m.
-float LookAheadDistance(float desiredSpeedMps, float speedKph);
+// Metres ahead to aim at: `seconds` of travel at the current speed, no more than that long at the
+// desired speed, and never under 2 m.
+float LookAheadDistance(float desiredSpeedMps, float speedKph, float seconds = 1.0f);
 
 // The point `lookAhead` metres past the car's place on segment `idx` (it is `distanceAlongSegment`
 // into it), at `lateralOffset` metres right of the centre line. The walk starts on the segment

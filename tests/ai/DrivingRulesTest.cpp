@@ -74,6 +74,9 @@ TEST(DrivingRules, LookAheadIsOneSecondCappedByDesiredSpeedAndAtLeastTwoMetres) 
     EXPECT_FLOAT_EQ(LookAheadDistance(k_MaxSpeedKph, 108.0f), 108.0f * k_KphToMps);
     EXPECT_FLOAT_EQ(LookAheadDistance(12.0f, 108.0f), 12.0f);        // desired 12 m/s caps it
     EXPECT_FLOAT_EQ(LookAheadDistance(1.0f, 108.0f), 2.0f);
+    // Shorter aims scale the travel, not the 2 m floor.
+    EXPECT_FLOAT_EQ(LookAheadDistance(k_MaxSpeedKph, 108.0f, 0.75f), 0.75f * 108.0f * k_KphToMps);
+    EXPECT_FLOAT_EQ(LookAheadDistance(k_MaxSpeedKph, 5.0f, 0.75f), 2.0f);
 }
 
 TEST(DrivingRules, SteeringFollowsTheHeadingErrorThroughThePid) {
