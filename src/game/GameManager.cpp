@@ -4,6 +4,8 @@
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/CountingText.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/CarController.h"
 #include "progress/LevelManager.h"
@@ -160,11 +162,17 @@ std::string GameManager::UpdateRecord(float stopwatchTime) {
 
 void GameManager::OnRaceFinished(int32_t position, float stopwatchTime) {
     m_NewRecord = false;
+    m_FinishedMode = s_Mode;
+    m_FinishedLevelIdx = s_LevelIdx;
+    m_CareerMovedOn = s_Mode == GameMode::Career && position < k_PodiumPlaces;
     SetLabel(RaceFinishedTimeInfoText, s_LevelIdx == k_NoLevel ? std::string() : UpdateRecord(stopwatchTime));
-    SetLabel(FinalPositionText, std::to_string(position + 1));
+    SetLabel(FinalPositionText, PlaceText(position));
     const int32_t reward = CoinReward(position);
     Shop::SetCoins(Shop::Coins() + reward);
-    SetLabel(RaceFinishedCoinText, Format("+{0}", reward));
+    // A counter on the label counts the reward up from nothing.
+    CountingText* counter = RaceFinishedCoinText ? RaceFinishedCoinText->GetComponent<CountingText>() : nullptr;
+    if (counter) counter->CountFrom(0, reward);
+    else SetLabel(RaceFinishedCoinText, Format("+{0}", reward));
     SetLabel(RaceFinishedInfoText, std::string());
     if (RaceFinishedCanvas) RaceFinishedCanvas->SetActive(true);
     switch (s_Mode) {
@@ -176,6 +184,43 @@ void GameManager::OnRaceFinished(int32_t position, float stopwatchTime) {
 
 // A podium opens the next level only while the first season has levels left to open; after that
 // every level is open, and the messages say where the career goes next instead.
+std::string GameManager::PlaceText(int32_t position) {
+    if (position >= 0 && position < k_PlaceTexts) {
+        std::string text = LocalizationManager::GetLocalizedText(k_FirstPlaceTextId + position);
+        if (!text.empty()) return text;
+    }
+    return std::to_string(position + 1);
+}
+
+void GameManager::RaceAgain() {
+    if (m_FinishedLevelIdx == k_NoLevel) {
+        const Scene* scene = GetGameObject()->GetScene();
+        if (scene && !scene->Path().empty()) LoadingScreen::LoadSceneCovered(scene->Path());
+        return;
+    }
+    if (m_FinishedMode == GameMode::Career && !m_CareerMovedOn) {
+        StartCareerRace();
+        return;
+    }
+    const podium::LevelManager* levels = Levels();
+    const int32_t count = levels ? levels->LevelCount() : 0;
+    if (count > 0) StartFreeRideRace(m_FinishedLevelIdx % count);
+}
+
+bool GameManager::HasNextCircuit() {
+    if (m_FinishedLevelIdx == k_NoLevel) return false;
+    if (m_FinishedMode == GameMode::Career) return m_CareerMovedOn;
+    const podium::LevelManager* levels = Levels();
+    const int32_t next = m_FinishedLevelIdx + 1;
+    return levels && next < levels->LevelCount() && next <= CurrentCareerLevelIdx();
+}
+
+void GameManager::NextCircuit() {
+    if (!HasNextCircuit()) return;
+    if (m_FinishedMode == GameMode::Career) StartCareerRace();
+    else StartFreeRideRace(m_FinishedLevelIdx + 1);
+}
+
 void GameManager::CareerStep(int32_t position) {
     const podium::LevelManager* levels = Levels();
     const int32_t levelCount = levels ? levels->LevelCount() : 0;

@@ -81,6 +81,19 @@ public:
     // The player's car in the scene's race completed all its laps (true with no race to ask).
     static bool PlayerDroveEveryLap();
 
+    // The finish panel's ways on. Racing again takes the same circuit: in the career while the
+    // career still stands on it, else in free ride (a podium has moved the career on); a level
+    // entered without the garage loads itself again. The next circuit is the career's next race
+    // after a podium, or in free ride the following level once the career has opened it.
+    void RaceAgain();
+    bool HasNextCircuit();
+    void NextCircuit();
+
+    static constexpr int32_t k_FirstPlaceTextId = 140070;  // 140070 + place: "1st" ... "6th"
+    static constexpr int32_t k_PlaceTexts = 6;
+    // A 0-based place as the language writes it ("1st", "2e", "3位"); past the texts, the number.
+    static std::string PlaceText(int32_t position);
+
     // The level catalogue, read from its asset on first use; null when it cannot be read.
     const podium::LevelManager* Levels();
 
@@ -109,6 +122,10 @@ private:
     std::shared_ptr<podium::LevelManager> m_Levels;
     bool m_Loading = false;
     bool m_NewRecord = false;
+    // What the last result was for: the ways on from the finish panel start from it.
+    GameMode m_FinishedMode = GameMode::FreeRide;
+    int32_t m_FinishedLevelIdx = k_NoLevel;
+    bool m_CareerMovedOn = false;
     ScopedConnection m_PreferencesClosed;
     ScopedConnection m_RaceStarted;
     ScopedConnection m_RaceFinished;

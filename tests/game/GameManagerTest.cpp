@@ -142,7 +142,7 @@ TEST_F(GameManagerTest, RaceFinishedPaysAndAdvancesTheCareer) {
         EXPECT_EQ(GameManager::CurrentCareerLevelIdx(), c.CareerAfter);
         EXPECT_EQ(manager.RaceFinishedInfoText->Value, c.Info);
         EXPECT_EQ(manager.RaceFinishedCoinText->Value, "+" + std::to_string(c.Coins - 1000));
-        EXPECT_EQ(manager.FinalPositionText->Value, std::to_string(c.Position + 1));
+        EXPECT_EQ(manager.FinalPositionText->Value, GameManager::PlaceText(c.Position));
         EXPECT_TRUE(manager.RaceFinishedCanvas->ActiveSelf());
     }
 }

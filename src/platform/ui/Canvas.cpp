@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
@@ -61,6 +62,14 @@ void Canvas::OnCreate() { UiSystem::EnsureInstalled(); }
 
 void Canvas::OnEnable() {
     if (std::find(s_Enabled.begin(), s_Enabled.end(), this) == s_Enabled.end()) s_Enabled.push_back(this);
+    m_ShownAtSeconds = Time::UnscaledTime();
+}
+
+float Canvas::Appearance(float nowSeconds) const {
+    if (TransitionSeconds <= 0.0f) return 1.0f;
+    const float t = std::clamp((nowSeconds - m_ShownAtSeconds) / TransitionSeconds, 0.0f, 1.0f);
+    // Eases out: quick to arrive, gentle to settle.
+    return 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
 }
 
 void Canvas::OnDisable() { std::erase(s_Enabled, this); }

@@ -32,6 +32,10 @@ public:
     // logarithmically (so 0.5 of a window twice as wide and half as high keeps the scale at 1).
     float MatchWidthOrHeight = 1.0f;
     float ScaleFactor = 1.0f;   // ConstantPixelSize only
+    // Screens come in: over this many seconds of real time (pauses included) after the canvas is
+    // shown it fades from clear and slides up from SlideInDistance reference pixels lower.
+    float TransitionSeconds = 0.0f;
+    float SlideInDistance = 0.0f;
 
     template <class V> void VisitFields(V& v) {
         v("SortOrder", SortOrder);
@@ -39,6 +43,8 @@ public:
         v("ReferenceResolution", ReferenceResolution);
         v("MatchWidthOrHeight", MatchWidthOrHeight);
         v("ScaleFactor", ScaleFactor);
+        v("TransitionSeconds", TransitionSeconds);
+        v("SlideInDistance", SlideInDistance);
     }
 
     ~Canvas() override;
@@ -48,6 +54,12 @@ public:
 
     // Window pixels per canvas unit for a window of this size.
     float ScaleFor(Vector2 windowSize) const;
+    // How far the transition has come at real time `now`: 0 just shown, 1 settled (eased).
+    float Appearance(float nowSeconds) const;
+    // The opacity and the downward offset in canvas units that the transition gives now.
+    float TransitionAlpha(float nowSeconds) const { return Appearance(nowSeconds); }
+    float TransitionOffset(float nowSeconds) const { return (1.0f - Appearance(nowSeconds)) * SlideInDistance; }
+
     // No canvas above it in the hierarchy.
     bool IsRootCanvas() const;
 
@@ -55,6 +67,9 @@ public:
     static const std::vector<Canvas*>& AllEnabled();
     // Root canvases that are shown, in drawing order (bottom first). Reuses `out`'s storage.
     static void VisibleRootsInDrawOrder(std::vector<Canvas*>& out);
+
+private:
+    float m_ShownAtSeconds = -1.0e9f;
 };
 
 } // namespace podium

@@ -1,6 +1,8 @@
 #pragma once
 // A coloured rectangle, optionally showing a picture (stretched to the rectangle, or fitted with
 // PreserveAspect). Filled images show only FillAmount of themselves, for loading and progress bars.
+// Panels and buttons round their corners, draw a border inside their edge and cast a soft shadow;
+// those sizes are in reference pixels, like the rectangle's.
 #include "platform/core/Component.h"
 #include "platform/render/DrawList.h"
 #include "platform/ui/RectTransform.h"
@@ -27,6 +29,13 @@ public:
     // Takes pointer presses: they go to the widget it belongs to, or stop here (panels that cover
     // what is behind them).
     bool RaycastTarget = true;
+    float CornerRadius = 0.0f;
+    float BorderWidth = 0.0f;
+    Color BorderColor{1.0f, 1.0f, 1.0f, 0.0f};
+    // The shadow is the rectangle's shape moved by ShadowOffset, blurred over ShadowSize.
+    float ShadowSize = 0.0f;
+    Vector2 ShadowOffset{0.0f, 0.0f};
+    Color ShadowColor{0.0f, 0.0f, 0.0f, 0.45f};
 
     template <class V> void VisitFields(V& v) {
         v("ImageColor", ImageColor);
@@ -37,6 +46,12 @@ public:
         v("FillAmount", FillAmount);
         v("PreserveAspect", PreserveAspect);
         v("RaycastTarget", RaycastTarget);
+        v("CornerRadius", CornerRadius);
+        v("BorderWidth", BorderWidth);
+        v("BorderColor", BorderColor);
+        v("ShadowSize", ShadowSize);
+        v("ShadowOffset", ShadowOffset);
+        v("ShadowColor", ShadowColor);
     }
 
     // The picture; a key read from a scene file is loaded on first use. Null: plain colour.

@@ -19,6 +19,9 @@ public:
     Color NormalColor{1.0f, 1.0f, 1.0f, 1.0f};
     Color PressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color DisabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    // While held the widget and what it holds are drawn this much smaller about their centre, so
+    // a press shows under the finger; where the widget takes presses does not change.
+    float PressedScale = 0.94f;
 
     // Raised when a pointer goes down on the widget and when the last one holding it goes up
     // (or is taken away because the widget was hidden).
@@ -31,6 +34,7 @@ public:
         v("NormalColor", NormalColor);
         v("PressedColor", PressedColor);
         v("DisabledColor", DisabledColor);
+        v("PressedScale", PressedScale);
     }
 
     // Held by at least one pointer.

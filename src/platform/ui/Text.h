@@ -26,6 +26,12 @@ public:
     float MaxFontSize = 40.0f;
     // Labels let presses through to what is behind them unless this is set.
     bool RaycastTarget = false;
+    // An outline round every glyph (reference pixels; 0: none), for numbers over a moving scene,
+    // and a drop shadow offset below it.
+    float OutlineWidth = 0.0f;
+    Color OutlineColor{0.0f, 0.0f, 0.0f, 0.85f};
+    Vector2 ShadowOffset{0.0f, 0.0f};
+    Color ShadowColor{0.0f, 0.0f, 0.0f, 0.5f};
 
     template <class V> void VisitFields(V& v) {
         v("Value", Value);
@@ -39,6 +45,10 @@ public:
         v("MinFontSize", MinFontSize);
         v("MaxFontSize", MaxFontSize);
         v("RaycastTarget", RaycastTarget);
+        v("OutlineWidth", OutlineWidth);
+        v("OutlineColor", OutlineColor);
+        v("ShadowOffset", ShadowOffset);
+        v("ShadowColor", ShadowColor);
     }
 
     void SetText(std::string value) { Value = std::move(value); }

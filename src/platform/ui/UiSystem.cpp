@@ -8,30 +8,62 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiShapes.h"
+#include "platform/core/Time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace podium {
 
 namespace {
 void BuildForRenderer(UiDrawList& out, Vector2 windowSize) { UiSystem::Get().BuildDrawList(out, windowSize); }
 
-void AppendQuad(UiDrawList& list, const std::shared_ptr<const UiImage>& image, Vector2 min, Vector2 max, Vector4 uv,
-                Color tint) {
-    const Vector4 color{tint.r, tint.g, tint.b, tint.a};
-    const auto first = static_cast<uint32_t>(list.Vertices.size());
-    list.Vertices.push_back({{min.x, min.y}, {uv.x, uv.y}, color});
-    list.Vertices.push_back({{max.x, min.y}, {uv.z, uv.y}, color});
-    list.Vertices.push_back({{max.x, max.y}, {uv.z, uv.w}, color});
-    list.Vertices.push_back({{min.x, max.y}, {uv.x, uv.w}, color});
-    if (list.Batches.empty() || list.Batches.back().Image != image) {
-        UiBatch batch;
-        batch.Image = image;
-        batch.FirstIndex = static_cast<uint32_t>(list.Indices.size());
-        list.Batches.push_back(std::move(batch));
+Color Faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+// Text drawn once per outline direction in the outline colour, then in its own colours on top.
+void AppendText(UiDrawList& list, FontLibrary& fonts, const TextLayoutResult& layout, Vector2 origin, const Text& text,
+                float scale, float alpha) {
+    auto glyphs = [&](Vector2 offset, const Color* only) {
+        for (const TextQuad& quad : layout.Quads)
+            if (quad.Tint.a > 0.0f) {
+                const Color tint = only ? Color{only->r, only->g, only->b, only->a * quad.Tint.a} : quad.Tint;
+                ui::AppendQuad(list, fonts.Page(quad.Page), origin + offset + quad.Min, origin + offset + quad.Max, quad.UV, Faded(tint, alpha));
+            }
+    };
+    if (text.ShadowColor.a > 0.0f && (text.ShadowOffset.x != 0.0f || text.ShadowOffset.y != 0.0f))
+        glyphs(text.ShadowOffset * scale, &text.ShadowColor);
+    const float outline = text.OutlineWidth * scale;
+    if (outline > 0.0f && text.OutlineColor.a > 0.0f) {
+        constexpr int k_Directions = 8;
+        for (int i = 0; i < k_Directions; ++i) {
+            const float angle = 6.2831853f * static_cast<float>(i) / k_Directions;
+            glyphs(Vector2(std::cos(angle), std::sin(angle)) * outline, &text.OutlineColor);
+        }
     }
-    for (const uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) list.Indices.push_back(first + corner);
-    list.Batches.back().IndexCount += 6;
+    glyphs(Vector2(0.0f), nullptr);
+}
+
+void AppendImage(UiDrawList& list, Image& image, const UiRect& nodeRect, float scale, float alpha) {
+    UiRect rect;
+    Vector4 uv;
+    const Color color = Faded(image.DrawColor(), alpha);
+    const bool bordered = image.BorderWidth > 0.0f && image.BorderColor.a > 0.0f;
+    if ((color.a <= 0.0f && !bordered) || !image.Geometry(nodeRect, rect, uv)) return;
+    const float radius = image.CornerRadius * scale;
+    if (image.ShadowSize > 0.0f && image.ShadowColor.a > 0.0f && color.a > 0.0f) {
+        UiRect shadow = rect;
+        shadow.X += image.ShadowOffset.x * scale;
+        shadow.Y += image.ShadowOffset.y * scale;
+        // The blur reaches as far outside the shape as inside, so the shadow starts half of it in.
+        const float blur = image.ShadowSize * scale;
+        const float inset = std::min(blur * 0.5f, 0.5f * std::min(shadow.Width, shadow.Height));
+        shadow = {shadow.X + inset, shadow.Y + inset, shadow.Width - 2.0f * inset, shadow.Height - 2.0f * inset};
+        ui::AppendRoundedRect(list, nullptr, shadow, {0.0f, 0.0f, 1.0f, 1.0f}, radius, Faded(image.ShadowColor, alpha * image.DrawColor().a), blur);
+    }
+    // Rounded shapes get a one-pixel soft edge in place of the jagged one.
+    ui::AppendRoundedRect(list, image.Picture(), rect, uv, radius, color, radius > 0.0f ? 1.0f : 0.0f);
+    if (bordered) ui::AppendRoundedBorder(list, rect, radius, image.BorderWidth * scale, Faded(image.BorderColor, alpha));
 }
 
 // The nearest enabled widget on the object or above it.
@@ -57,7 +89,14 @@ void UiSystem::Layout(Vector2 windowSize) {
     m_Nodes.clear();
     Canvas::VisibleRootsInDrawOrder(m_Canvases);
     const UiRect window{0.0f, 0.0f, windowSize.x, windowSize.y};
-    for (Canvas* canvas : m_Canvases) LayoutTree(*canvas->GetGameObject(), window, canvas->ScaleFor(windowSize), true);
+    const float now = Time::UnscaledTime();
+    for (Canvas* canvas : m_Canvases) {
+        const float scale = canvas->ScaleFor(windowSize);
+        UiRect shown = window;
+        shown.Y += canvas->TransitionOffset(now) * scale;
+        m_Alpha = canvas->TransitionAlpha(now);
+        LayoutTree(*canvas->GetGameObject(), shown, scale, true);
+    }
 }
 
 void UiSystem::LayoutTree(GameObject& object, const UiRect& parent, float scale, bool root) {
@@ -66,6 +105,7 @@ void UiSystem::LayoutTree(GameObject& object, const UiRect& parent, float scale,
     node.Object = &object;
     node.Scale = scale;
     node.Rect = parent;
+    node.Alpha = m_Alpha;
     for (const auto& component : object.Components())
         if (auto* canvas = dynamic_cast<Canvas*>(component.get()); canvas && !canvas->Enabled()) return;
     RectTransform* transform = nullptr;
@@ -88,6 +128,12 @@ void UiSystem::LayoutTree(GameObject& object, const UiRect& parent, float scale,
         node.Widget->SetScreenRect(node.Rect);
         // Interactable is a plain field: the look follows it here.
         node.Widget->RefreshTint();
+        // A held widget draws smaller; it still takes presses over its whole rectangle.
+        if (node.Widget->IsPressed() && node.Widget->PressedScale > 0.0f) {
+            const Vector2 size = node.Rect.Size() * node.Widget->PressedScale;
+            const Vector2 centre = node.Rect.Center();
+            node.Rect = {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y};
+        }
     }
     const UiRect rect = node.Rect;
     m_Nodes.push_back(node);
@@ -99,7 +145,9 @@ Selectable* UiSystem::WidgetAt(Vector2 position) const {
         const Node& node = *it;
         const bool takesPresses = (node.ImageWidget && node.ImageWidget->RaycastTarget) ||
                                   (node.TextWidget && node.TextWidget->RaycastTarget) || node.Widget;
-        if (takesPresses && node.Rect.Contains(position)) return WidgetOf(node.Object);
+        // A held widget is drawn smaller but keeps taking presses over its whole rectangle.
+        const UiRect& area = node.Widget ? node.Widget->ScreenRect() : node.Rect;
+        if (takesPresses && area.Contains(position)) return WidgetOf(node.Object);
     }
     return nullptr;
 }
@@ -159,20 +207,10 @@ void UiSystem::BuildDrawList(UiDrawList& out, Vector2 windowSize) {
     Layout(windowSize);
     FontLibrary& fonts = FontLibrary::Get();
     for (const Node& node : m_Nodes) {
-        if (Image* image = node.ImageWidget) {
-            UiRect rect;
-            Vector4 uv;
-            const Color color = image->DrawColor();
-            if (color.a > 0.0f && image->Geometry(node.Rect, rect, uv))
-                AppendQuad(out, image->Picture(), rect.Min(), rect.Max(), uv, color);
-        }
-        if (Text* text = node.TextWidget) {
-            const TextLayoutResult& layout = text->LayoutFor(node.Rect.Size(), node.Scale);
-            const Vector2 origin = node.Rect.Min();
-            for (const TextQuad& quad : layout.Quads)
-                if (quad.Tint.a > 0.0f)
-                    AppendQuad(out, fonts.Page(quad.Page), origin + quad.Min, origin + quad.Max, quad.UV, quad.Tint);
-        }
+        if (node.Alpha <= 0.0f) continue;
+        if (Image* image = node.ImageWidget) AppendImage(out, *image, node.Rect, node.Scale, node.Alpha);
+        if (Text* text = node.TextWidget)
+            AppendText(out, fonts, text->LayoutFor(node.Rect.Size(), node.Scale), node.Rect.Min(), *text, node.Scale, node.Alpha);
     }
 }
 

@@ -33,6 +33,7 @@ public:
         Image* ImageWidget = nullptr;
         Text* TextWidget = nullptr;
         Selectable* Widget = nullptr;
+        float Alpha = 1.0f;   // the canvas's entrance fades everything on it
     };
 
     // Lays out the shown canvases for a window of this size.
@@ -65,6 +66,7 @@ private:
     std::vector<Node> m_Nodes;
     std::vector<Canvas*> m_Canvases;
     std::vector<Capture> m_Captures;
+    float m_Alpha = 1.0f;   // of the canvas being laid out
 };
 
 } // namespace podium

@@ -13,6 +13,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/CountingText.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/EngineSound.h"
@@ -126,7 +127,10 @@ void CarSelection::Silence(GameObject& car) {
 }
 
 void CarSelection::RefreshCoinUI() {
-    if (CoinsText) CoinsText->SetText(std::to_string(Shop::Coins()));
+    if (!CoinsText) return;
+    // A counter on the label counts a purchase down rather than jumping.
+    if (CountingText* counter = CoinsText->GetComponent<CountingText>()) counter->SetTarget(Shop::Coins());
+    else CoinsText->SetText(std::to_string(Shop::Coins()));
 }
 
 void CarSelection::RefreshUI(GameObject* car, int32_t price, const std::string& carId) {

@@ -2,6 +2,7 @@
 #include "support/CircuitRace.h"
 
 #include "cars/CarManager.h"
+#include "game/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -156,7 +157,7 @@ TEST_F(RaceHud, ControlsGoAtTheFinishAndTheFinishPanelComesWithTheResult) {
     ASSERT_TRUE(RunUntil([&] { return position >= 0; }, 5.0f, [] {}));
     EXPECT_TRUE(finish->ActiveSelf());
     ASSERT_TRUE(screen->FinalPositionText);
-    EXPECT_EQ(screen->FinalPositionText->GetText(), std::to_string(position + 1));
+    EXPECT_EQ(screen->FinalPositionText->GetText(), GameManager::PlaceText(position));
     ASSERT_TRUE(screen->RaceFinishedCoinText);
     EXPECT_EQ(screen->RaceFinishedCoinText->GetText().front(), '+');
 }

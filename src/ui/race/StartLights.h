@@ -1,0 +1,59 @@
+#pragma once
+// The start lights of the count-down: once the cars stand on the grid one red light comes on per
+// second, each with a little jump, and at the start signal all of them turn green, then the row
+// leaves the screen. It only reads the race: the count-down's timing is the race's own.
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Object.h"
+
+#include <vector>
+
+namespace podium {
+
+class GameObject;
+class Image;
+class RaceManager;
+
+class StartLights : public Component {
+    PODIUM_COMPONENT(StartLights)
+public:
+    Ref<podium::RaceManager> RaceManager;
+    Ref<GameObject> Panel;             // the row of lights, shown during the count-down
+    std::vector<Ref<Image>> Lights;    // left to right, one per second of the count-down
+    Color OffColor{0.16f, 0.05f, 0.05f, 1.0f};
+    Color RedColor{1.0f, 0.16f, 0.1f, 1.0f};
+    Color GreenColor{0.2f, 1.0f, 0.35f, 1.0f};
+    float GreenSeconds = 1.2f;         // how long the green lights stay after the start
+
+    template <class V> void VisitFields(V& v) {
+        v("RaceManager", RaceManager);
+        v("Panel", Panel);
+        v("Lights", Lights);
+        v("OffColor", OffColor);
+        v("RedColor", RedColor);
+        v("GreenColor", GreenColor);
+        v("GreenSeconds", GreenSeconds);
+    }
+
+    static constexpr float k_PopSeconds = 0.25f;
+    static constexpr float k_PopScale = 1.35f;
+
+    // Red lights on after `secondsSinceReady` of the count-down (one at once, one more each second).
+    int LitCount(float secondsSinceReady) const;
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnUpdate() override;
+
+private:
+    void Paint(int lit, bool green, float popPhase);
+
+    bool m_Ready = false;
+    float m_ReadyAt = 0.0f;
+    bool m_Started = false;
+    float m_StartedAt = 0.0f;
+    ScopedConnection m_RaceStarted;
+};
+
+} // namespace podium
