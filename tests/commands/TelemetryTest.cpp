@@ -69,7 +69,9 @@ TEST(Telemetry, RowsFollowTheCarThroughAScriptedDrive) {
         EXPECT_LT(std::fabs(b.Roll), 15.0) << "upright on the straight";
         fastest = std::max(fastest, b.SpeedKph);
         steered = steered || b.Steer > 0.2;
-        if (b.Frame > 30) EXPECT_EQ(b.Gas, 1.0) << "the held key";
+        if (b.Frame > 30) {
+            EXPECT_EQ(b.Gas, 1.0) << "the held key";
+        }
     }
     EXPECT_GT(fastest, 60.0) << "it drove";
     EXPECT_GE(rows.back().Wheels, 2) << "on its wheels at the end";

@@ -62,7 +62,6 @@ struct Rgb {
     double R, G, B;
 };
 Rgb Mix(const Rgb& a, const Rgb& b, double t) { return {a.R + (b.R - a.R) * t, a.G + (b.G - a.G) * t, a.B + (b.B - a.B) * t}; }
-Rgb Scale(const Rgb& a, double s) { return {a.R * s, a.G * s, a.B * s}; }
 double Smooth(double e0, double e1, double x) {
     const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
     return t * t * (3.0 - 2.0 * t);

@@ -28,10 +28,10 @@ class InputScript;
 class FrameRunner {
 public:
     struct Settings {
-        RunOptions Run;
+        RunOptions Run = {};
         InputScript* Script = nullptr;  // applied at the start of every frame
         bool Present = false;           // show every frame in the window
-        std::function<void()> AfterFrame;  // after every frame that ran
+        std::function<void()> AfterFrame = nullptr;  // after every frame that ran
         float MaxFramesPerSecond = 0.0f;  // 0: no cap; only real-time runs are capped
     };
 
