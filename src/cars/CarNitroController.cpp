@@ -108,7 +108,7 @@ void CarNitroController::OnFixedUpdate() {
     CarController* controller = m_CarController.Get();
     if (!controller) return;
     const NitroCharge::Step step = m_Charge.Update(Time::DeltaTime(), controller->BrakeInput, controller->HandbrakeInput,
-                                                   controller->Speed(), controller->MaxSpeed);
+                                                   controller->Speed(), controller->MaxSpeedKph);
     if (GameObject* effect = m_EffectObject.Get(); effect && effect->ActiveSelf() != step.ShowEffect)
         effect->SetActive(step.ShowEffect);
     if (step.Throttle) {

@@ -200,7 +200,7 @@ PODIUM_REGISTER_COMPONENT(CarContactCounter)
 TEST_F(CarAIDriving, OvertakesASlowerCarAheadInAnotherLane) {
     Scene& scene = SetUpStadium();
     TestCarParts slow = AddDriver(scene, {0, 0, 60}, {0, 0, 1}, true, "Slow");
-    slow.Controller->MaxSpeed = 70.0f;
+    slow.Controller->MaxSpeedKph = 70.0f;
     Frames(1);
     TestCarParts fast = AddDriver(scene, {0, 0, 5}, {0, 0, 1}, true, "Fast");
     CarContactCounter* contacts = fast.Car->AddComponent<CarContactCounter>();

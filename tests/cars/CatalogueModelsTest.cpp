@@ -58,7 +58,7 @@ TEST(CarCatalogueModels, EveryShippedModelMatchesItsEntry) {
         EXPECT_EQ(id->Value(), car.Guid);
         const CarController* controller = model->GetComponentInChildren<CarController>(true);
         ASSERT_NE(controller, nullptr);
-        EXPECT_EQ(controller->MaxSpeed, car.MaxSpeedKph);
+        EXPECT_EQ(controller->MaxSpeedKph, car.MaxSpeedKph);
         EXPECT_EQ(controller->EngineTorque, car.EngineTorque);
         EXPECT_EQ(controller->BrakeTorque, car.BrakeTorque);
         ++checked;

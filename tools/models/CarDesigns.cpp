@@ -152,7 +152,7 @@ std::string BuildCarPrefab(const CarDesign& d, const CatalogueCar& entry, const 
     hull->Friction = 0.2f;
     hull->SetMesh(nullptr, modelKey + "#" + std::string(car_model::k_Hull));
     auto* car = root.AddComponent<CarController>();
-    car->MaxSpeed = entry.MaxSpeed;
+    car->MaxSpeedKph = entry.MaxSpeedKph;
     car->EngineTorque = entry.EngineTorque;
     car->BrakeTorque = entry.BrakeTorque;
     car->FrontWheelDrive = d.FrontWheelDrive;
@@ -167,7 +167,7 @@ std::string BuildCarPrefab(const CarDesign& d, const CatalogueCar& entry, const 
     // cylinders the faster the car, so the pack does not drone on one note.
     auto* engine = root.AddComponent<EngineSound>();
     if (!EngineFamilies::Apply(d.Kind, *engine))
-        engine->Cylinders = entry.MaxSpeed >= 260.0f ? 8 : entry.MaxSpeed >= 200.0f ? 6 : 4;
+        engine->Cylinders = entry.MaxSpeedKph >= 260.0f ? 8 : entry.MaxSpeedKph >= 200.0f ? 6 : 4;
     engine->MaxRpm = car->MaxEngineRpm;
     engine->IdleRpm = car->MinEngineRpm;
 

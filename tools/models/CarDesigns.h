@@ -83,7 +83,7 @@ Vector3 WheelCentre(const CarDesign& design, int index);
 struct CatalogueCar {
     std::string Name;
     std::string Guid;
-    float MaxSpeed = 0.0f;
+    float MaxSpeedKph = 0.0f;
     float EngineTorque = 0.0f;
     float BrakeTorque = 0.0f;
 };

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         }
         if (only.empty() || std::find(only.begin(), only.end(), info.Name) != only.end()) prefabs.push_back(prefabKey);
         std::printf("%s: %s, the %s, %.0f km/h, %.0f N·m, %.0f N·m brakes\n", prefabKey.c_str(), car.Name.c_str(),
-                    design.Kind.c_str(), car.MaxSpeed, car.EngineTorque, car.BrakeTorque);
+                    design.Kind.c_str(), car.MaxSpeedKph, car.EngineTorque, car.BrakeTorque);
     }
     if (!preview.empty()) {
         if (!podium::models::RenderPreview(prefabs, preview, error)) {

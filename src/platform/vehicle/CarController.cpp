@@ -200,13 +200,13 @@ void CarController::OnFixedUpdate() {
         footBrake = 1.0f;
     }
     const float alongDrive = reverse ? -m_ForwardSpeed : m_ForwardSpeed;
-    const float limit = reverse ? MaxReverseSpeed : MaxSpeed;
+    const float limit = reverse ? MaxReverseSpeedKph : MaxSpeedKph;
 
     // Automatic gearbox: the lowest gear that keeps the engine below the shift point.
     const float wheelRadius = std::max(m_Wheels.front()->Radius, 0.05f);
     const float wheelOmega = std::max(alongDrive, 0.0f) / k_MpsToKph / wheelRadius;
     const float maxOmega = MaxEngineRpm * 2.0f * math::k_Pi / 60.0f;
-    const float topRatio = maxOmega * wheelRadius / std::max(MaxSpeed / k_MpsToKph, 1.0f);
+    const float topRatio = maxOmega * wheelRadius / std::max(MaxSpeedKph / k_MpsToKph, 1.0f);
     const int gears = std::max(Gears, 1);
     float ratio = topRatio * k_GearSpread;
     int gear = 1;
@@ -245,8 +245,8 @@ void CarController::ApplyAero(Rigidbody& body, const Vector3& velocity, float to
     const float speed = math::Magnitude(velocity);
     if (speed < 0.5f) return;
     // The drag never takes more than half of what top gear pulls at top speed, so that every car
-    // reaches its MaxSpeed whatever its torque.
-    const float topSpeed = std::max(MaxSpeed / k_MpsToKph, 1.0f);
+    // reaches its MaxSpeedKph whatever its torque.
+    const float topSpeed = std::max(MaxSpeedKph / k_MpsToKph, 1.0f);
     const float topForce = EngineTorque * topRatio / wheelRadius;
     const float drag = std::min(AeroDrag, 0.5f * topForce / (topSpeed * topSpeed));
     // Drag never more than halves the speed in a step, whatever the speed (a car flung by a

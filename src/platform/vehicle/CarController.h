@@ -34,15 +34,15 @@ public:
     bool CanControl = true;              // off: braked, no drive
 
     // ---- engine and brakes ----
-    float MaxSpeed = 220.0f;             // km/h, the drive stops pulling here
-    float MaxReverseSpeed = 45.0f;       // km/h
+    float MaxSpeedKph = 220.0f;          // the drive stops pulling here
+    float MaxReverseSpeedKph = 45.0f;
     float EngineTorque = 450.0f;         // N·m at the crank
     float BrakeTorque = 4000.0f;         // N·m per wheel at full brake
     float MinEngineRpm = 900.0f;
     float MaxEngineRpm = 7000.0f;
     float EngineRpm = 900.0f;            // written every step (a nitro boost may override it)
     int Direction = 1;                   // +1 forwards, -1 reverse
-    int Gears = 6;                       // top gear puts MaxEngineRpm at MaxSpeed
+    int Gears = 6;                       // top gear puts MaxEngineRpm at MaxSpeedKph
     float AeroDrag = 0.36f;              // N per (m/s)², half of air density times drag area
     float Downforce = 0.8f;              // N per (m/s)², keeps fast cars on the road
 
@@ -71,8 +71,8 @@ public:
     template <class V> void VisitFields(V& v) {
         v("ExternalControl", ExternalControl);
         v("CanControl", CanControl);
-        v("MaxSpeed", MaxSpeed);
-        v("MaxReverseSpeed", MaxReverseSpeed);
+        v("MaxSpeed", MaxSpeedKph);
+        v("MaxReverseSpeed", MaxReverseSpeedKph);
         v("EngineTorque", EngineTorque);
         v("BrakeTorque", BrakeTorque);
         v("MinEngineRpm", MinEngineRpm);

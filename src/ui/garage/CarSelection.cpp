@@ -136,7 +136,7 @@ void CarSelection::RefreshCoinUI() {
 void CarSelection::RefreshUI(GameObject* car, int32_t price, const std::string& carId) {
     RefreshCoinUI();
     const CarController* controller = car ? car->GetComponent<CarController>() : nullptr;
-    SetBar(TopSpeedSlider, controller ? controller->MaxSpeed / k_TopSpeedScaleKph : 0.0f);
+    SetBar(TopSpeedSlider, controller ? controller->MaxSpeedKph / k_TopSpeedScaleKph : 0.0f);
     SetBar(PowerSlider, controller ? controller->EngineTorque / k_PowerScaleNm : 0.0f);
     SetBar(BrakesSlider, controller ? controller->BrakeTorque / k_BrakesScaleNm : 0.0f);
     if (PriceText) PriceText->SetText(Format(LocalizationManager::GetLocalizedText(k_PriceTextId), price));

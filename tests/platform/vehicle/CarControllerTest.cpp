@@ -65,7 +65,7 @@ TEST_F(CarControllerTest, FullThrottleReachesMaxSpeedAndHoldsIt) {
     for (CarController* car : cars) car->GasInput = 1.0f;
     Seconds(60.0f);
     for (size_t i = 0; i < cars.size(); ++i) {
-        const float max = tunings[i].MaxSpeed;
+        const float max = tunings[i].MaxSpeedKph;
         float low = math::k_MaxFloat, high = 0.0f;
         for (int f = 0; f < 300; ++f) {
             Frames(1);
@@ -112,8 +112,8 @@ TEST_F(CarControllerTest, ReverseDirectionWithBrakeDrivesBackwards) {
     car->BrakeInput = 1.0f;
     Seconds(8.0f);
     EXPECT_LT(car->Rigid()->Position().z, -20.0f);
-    EXPECT_LT(car->ForwardSpeed(), -car->MaxReverseSpeed * 0.9f);
-    EXPECT_GT(car->ForwardSpeed(), -car->MaxReverseSpeed * 1.02f);
+    EXPECT_LT(car->ForwardSpeed(), -car->MaxReverseSpeedKph * 0.9f);
+    EXPECT_GT(car->ForwardSpeed(), -car->MaxReverseSpeedKph * 1.02f);
     EXPECT_EQ(car->Gear(), -1);
     EXPECT_EQ(car->Direction, -1) << "an external driver keeps the direction it set";
 }

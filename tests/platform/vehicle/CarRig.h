@@ -13,7 +13,7 @@
 namespace podium::testing {
 
 struct CarTuning {
-    float MaxSpeed = 220.0f;
+    float MaxSpeedKph = 220.0f;
     float EngineTorque = 450.0f;
     float BrakeTorque = 4000.0f;
     float Mass = 1300.0f;
@@ -46,7 +46,7 @@ inline CarController* MakeCar(Scene& scene, const Vector3& standingAt, const Car
     GameObject* com = scene.CreateObject("COM", car);
     com->GetTransform().LocalPosition = {0.0f, -0.5f, 0.0f};
     auto* controller = car->AddComponent<CarController>();
-    controller->MaxSpeed = tuning.MaxSpeed;
+    controller->MaxSpeedKph = tuning.MaxSpeedKph;
     controller->EngineTorque = tuning.EngineTorque;
     controller->BrakeTorque = tuning.BrakeTorque;
     const struct {
