@@ -1,7 +1,6 @@
 // Per-frame cost of the per-car race components on the first circuit (AI drivers, the nitro's
-// physics step, the respawn's reverse watch), and proof that they do not touch the heap. The
-// allocation count comes from wrapping malloc for the whole binary, which also sees the engine's
-// operator new.
+// physics step, the respawn's reverse watch), and proof that they do not touch the heap (every form
+// of new and the malloc family, counted by the bench's allocation counter).
 #include "../tests/ai/CarAITestCar.h"
 
 #include "ai/CarAI.h"
@@ -11,6 +10,7 @@
 #include "platform/core/SceneFile.h"
 #include "platform/core/TaskQueue.h"
 #include "platform/core/World.h"
+#include "support/AllocationCounter.h"
 #include "track/Track.h"
 
 #include <benchmark/benchmark.h>
@@ -20,18 +20,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-extern "C" void* __libc_malloc(std::size_t size);
-
-namespace {
-std::atomic<bool> g_CountMallocs{false};
-std::atomic<uint64_t> g_Mallocs{0};
-} // namespace
-
-extern "C" void* malloc(std::size_t size) {
-    if (g_CountMallocs.load(std::memory_order_relaxed)) g_Mallocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
 
 namespace podium {
 namespace {
@@ -119,11 +107,9 @@ void BM_DriverFrame(benchmark::State& state) {
     for (auto _ : state) {
         World::Get().Frame(k_FrameSeconds);  // physics, trackers: not timed, not counted
         const auto start = std::chrono::steady_clock::now();
-        g_Mallocs.store(0);
-        g_CountMallocs.store(true);
+        bench::StartCountingAllocations();
         race.CarSteps(frame++);
-        g_CountMallocs.store(false);
-        mallocs += g_Mallocs.load();
+        mallocs += bench::StopCountingAllocations().Ours;
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }

@@ -1,6 +1,6 @@
 // Whole races on the first circuit, every car on its AI driver: how many simulated race seconds
 // one wall-clock second buys, for a normal grid and a crowded one; and the heap use of the race's
-// own per-frame logic (trackers, standings, drivers, respawn and nitro checks) while it runs.
+// per-frame logic and physics (trackers, standings, drivers, respawn and nitro checks, the step) while it runs.
 #include "commands/RaceSimulation.h"
 #include "platform/core/RunOptions.h"
 #include "platform/core/GameObject.h"
@@ -43,7 +43,8 @@ void BM_WholeRace(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeRace)->Arg(6)->Arg(50)->Unit(benchmark::kSecond)->Iterations(2);
 
-// The frame steps outside the physics step, counted for heap allocations over 20 s of racing.
+// Whole race frames, the physics step with its wheel rays and contacts included, counted for heap
+// allocations (every thread, every form of new and malloc) over 20 s of racing once warm.
 void BM_RaceFrameLogic(benchmark::State& state) {
     ScopedMemoryStore store;
     TaskQueue::WaitIdle();
@@ -74,19 +75,9 @@ void BM_RaceFrameLogic(benchmark::State& state) {
     int64_t frames = 0;
     for (auto _ : state) {
         for (int i = 0; i < 20 * 60; ++i) {
-            TaskQueue::WaitIdle();
-            TaskQueue::PumpMainThread();
-            Input::BeginFrame();
-            world.BeginFrame(1.0f / 60.0f);
-            world.RunFixedSteps();
-            world.RunStarts();
             bench::StartCountingAllocations();
-            world.RunUpdates();
-            world.RunRoutines();
-            world.RunLateUpdates();
-            allocations += bench::StopCountingAllocations();
-            world.RunRender();
-            world.FlushDestroys();
+            frame();
+            allocations += bench::StopCountingAllocations().Ours;
             ++frames;
         }
     }

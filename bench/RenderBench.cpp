@@ -46,7 +46,7 @@ void BM_RenderSixCarsChaseCamera(benchmark::State& state) {
     podium::Renderer::Get().SetReuseUnchangedFrames(false);
     for (int i = 0; i < 3; ++i) world.Frame(1.0f / 60.0f);   // uploads and shadow map out of the way
     podium::Renderer::Get().Finish();
-    uint64_t allocations = 0;
+    uint64_t allocations = 0, driverAllocations = 0;
     for (auto _ : state) {
         // The whole frame, then the wait for the picture. Heap use is counted over the render
         // step alone (the renderer's CPU side and the GL driver on this thread).
@@ -59,12 +59,16 @@ void BM_RenderSixCarsChaseCamera(benchmark::State& state) {
         world.RunLateUpdates();
         podium::bench::StartCountingAllocations();
         world.RunRender();
-        allocations += podium::bench::StopCountingAllocations();
+        const podium::bench::AllocationCounts counts = podium::bench::StopCountingAllocations();
+        allocations += counts.Ours;
+        driverAllocations += counts.GlDriver;
         world.FlushDestroys();
         podium::Renderer::Get().Finish();
     }
     state.counters["render_allocations_per_frame"] =
         state.iterations() ? static_cast<double>(allocations) / static_cast<double>(state.iterations()) : 0.0;
+    state.counters["gl_driver_allocations_per_frame"] =
+        state.iterations() ? static_cast<double>(driverAllocations) / static_cast<double>(state.iterations()) : 0.0;
     const podium::RenderStats& stats = podium::Renderer::Get().LastFrameStats();
     state.counters["draws"] = stats.DrawCalls;
     state.counters["triangles"] = stats.Triangles;

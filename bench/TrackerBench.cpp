@@ -103,7 +103,7 @@ void BM_TrackerFrame(benchmark::State& state) {
 
     bench::StartCountingAllocations();
     for (auto _ : state) benchmark::DoNotOptimize(race.Frame());
-    const uint64_t allocations = bench::StopCountingAllocations();
+    const uint64_t allocations = bench::StopCountingAllocations().Ours;
 
     state.counters["allocations"] = static_cast<double>(allocations);
     state.counters["car_updates_per_s"] =

@@ -1,36 +1,163 @@
 #include "support/AllocationCounter.h"
 
-#include <cstdlib>
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <link.h>
 #include <new>
+#include <unistd.h>
+
+// glibc's own allocator, under the names it keeps for programs that replace malloc.
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* p);
+}
 
 namespace {
-thread_local bool t_CountAllocations = false;
-thread_local uint64_t t_Allocations = 0;
+std::atomic<bool> s_Counting{false};
+std::atomic<uint64_t> s_Ours{0};
+std::atomic<uint64_t> s_Driver{0};
 
-void* CountedAlloc(std::size_t size) {
-    if (t_CountAllocations) ++t_Allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
+// Address ranges of the driver's loaded code, filled before counting starts.
+struct Range {
+    uintptr_t Begin = 0, End = 0;
+};
+constexpr int k_MaxDriverRanges = 64;
+Range s_DriverRanges[k_MaxDriverRanges];
+int s_DriverRangeCount = 0;
+
+bool IsDriverLibrary(const char* path) {
+    for (const char* part : {"_dri.so", "libgallium", "libLLVM", "libglapi", "libGLX_mesa", "libEGL_mesa"})
+        if (std::strstr(path, part)) return true;
+    return false;
+}
+
+int CollectDriverRanges(dl_phdr_info* info, size_t, void*) {
+    if (!info->dlpi_name || !IsDriverLibrary(info->dlpi_name)) return 0;
+    for (int i = 0; i < info->dlpi_phnum && s_DriverRangeCount < k_MaxDriverRanges; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD || !(segment.p_flags & PF_X)) continue;
+        const uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
+        s_DriverRanges[s_DriverRangeCount++] = {begin, begin + segment.p_memsz};
+    }
+    return 0;
+}
+
+inline void Count(const void* caller) {
+    if (!s_Counting.load(std::memory_order_relaxed)) return;
+    const auto address = reinterpret_cast<uintptr_t>(caller);
+    for (int i = 0; i < s_DriverRangeCount; ++i)
+        if (address >= s_DriverRanges[i].Begin && address < s_DriverRanges[i].End) {
+            s_Driver.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+    s_Ours.fetch_add(1, std::memory_order_relaxed);
+}
+
+void* New(size_t size, const void* caller) {
+    Count(caller);
+    if (void* p = __libc_malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
+}
+void* NewAligned(size_t size, std::align_val_t alignment, const void* caller) {
+    Count(caller);
+    if (void* p = __libc_memalign(static_cast<size_t>(alignment), size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* NewNoThrow(size_t size, const void* caller) noexcept {
+    Count(caller);
+    return __libc_malloc(size ? size : 1);
+}
+void* NewAlignedNoThrow(size_t size, std::align_val_t alignment, const void* caller) noexcept {
+    Count(caller);
+    return __libc_memalign(static_cast<size_t>(alignment), size ? size : 1);
 }
 } // namespace
 
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#define PODIUM_CALLER __builtin_return_address(0)
+
+// Every replaceable form of operator new and delete.
+void* operator new(size_t size) { return New(size, PODIUM_CALLER); }
+void* operator new[](size_t size) { return New(size, PODIUM_CALLER); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return NewNoThrow(size, PODIUM_CALLER); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return NewNoThrow(size, PODIUM_CALLER); }
+void* operator new(size_t size, std::align_val_t a) { return NewAligned(size, a, PODIUM_CALLER); }
+void* operator new[](size_t size, std::align_val_t a) { return NewAligned(size, a, PODIUM_CALLER); }
+void* operator new(size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return NewAlignedNoThrow(size, a, PODIUM_CALLER);
+}
+void* operator new[](size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return NewAlignedNoThrow(size, a, PODIUM_CALLER);
+}
+void operator delete(void* p) noexcept { __libc_free(p); }
+void operator delete[](void* p) noexcept { __libc_free(p); }
+void operator delete(void* p, size_t) noexcept { __libc_free(p); }
+void operator delete[](void* p, size_t) noexcept { __libc_free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { __libc_free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { __libc_free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { __libc_free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { __libc_free(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { __libc_free(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { __libc_free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free(p); }
+
+// The malloc family: a program's own definitions take the place of the C library's for every
+// library loaded with it.
+extern "C" {
+void* malloc(size_t size) {
+    Count(PODIUM_CALLER);
+    return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size) {
+    Count(PODIUM_CALLER);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* p, size_t size) {
+    Count(PODIUM_CALLER);
+    return __libc_realloc(p, size);
+}
+void free(void* p) { __libc_free(p); }
+void* memalign(size_t alignment, size_t size) {
+    Count(PODIUM_CALLER);
+    return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(size_t alignment, size_t size) {
+    Count(PODIUM_CALLER);
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    Count(PODIUM_CALLER);
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
+    void* p = __libc_memalign(alignment, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void* valloc(size_t size) {
+    Count(PODIUM_CALLER);
+    return __libc_memalign(static_cast<size_t>(::sysconf(_SC_PAGESIZE)), size);
+}
+}
 
 namespace podium::bench {
 
 void StartCountingAllocations() {
-    t_Allocations = 0;
-    t_CountAllocations = true;
+    s_DriverRangeCount = 0;
+    dl_iterate_phdr(CollectDriverRanges, nullptr);
+    s_Ours = 0;
+    s_Driver = 0;
+    s_Counting = true;
 }
 
-uint64_t StopCountingAllocations() {
-    t_CountAllocations = false;
-    return t_Allocations;
+AllocationCounts StopCountingAllocations() {
+    s_Counting = false;
+    return {s_Ours.load(), s_Driver.load()};
 }
 
 } // namespace podium::bench

@@ -109,7 +109,9 @@ namespace {
 constexpr size_t k_MaxOggSamples = size_t{10} * 60 * 48000 * 2;
 constexpr long k_MaxOggSampleRate = 192000;
 
-// The decoder reads the file from memory through these.
+// The decoder reads the file from memory, front to back. Without a seek it never looks for the
+// links of a chained stream by bisection, a path on which libvorbisfile 1.3.7 leaks the headers of
+// a broken file.
 struct MemoryStream {
     std::string_view Bytes;
     size_t Position = 0;
@@ -123,15 +125,6 @@ size_t ReadStream(void* into, size_t size, size_t count, void* source) {
     stream->Position += items * size;
     return items;
 }
-int SeekStream(void* source, ogg_int64_t offset, int whence) {
-    auto* stream = static_cast<MemoryStream*>(source);
-    const ogg_int64_t size = static_cast<ogg_int64_t>(stream->Bytes.size());
-    const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(stream->Position) : size;
-    if (offset < -base || offset > size - base) return -1;
-    stream->Position = static_cast<size_t>(base + offset);
-    return 0;
-}
-long TellStream(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->Position); }
 
 std::string VorbisProblem(long code) {
     switch (code) {
@@ -163,7 +156,7 @@ bool DecodeOgg(std::string_view bytes, DecodedAudio& out, std::string& error) {
     }
     MemoryStream stream{bytes};
     VorbisFile vorbis;
-    const ov_callbacks callbacks{ReadStream, SeekStream, nullptr, TellStream};
+    const ov_callbacks callbacks{ReadStream, nullptr, nullptr, nullptr};
     if (const int opened = ov_open_callbacks(&stream, &vorbis.File, nullptr, 0, callbacks); opened != 0) {
         error = VorbisProblem(opened);
         return false;
@@ -178,15 +171,9 @@ bool DecodeOgg(std::string_view bytes, DecodedAudio& out, std::string& error) {
         error = "Ogg Vorbis sample rate " + std::to_string(info->rate) + " out of range";
         return false;
     }
-    // Chained streams may change their layout from link to link; we play one layout.
-    if (ov_streams(&vorbis.File) != 1) {
-        error = "chained Ogg Vorbis streams are not played";
-        return false;
-    }
     const int channels = info->channels;
+    const long rate = info->rate;
     std::vector<int16_t> samples;
-    const ogg_int64_t declared = ov_pcm_total(&vorbis.File, -1);
-    if (declared > 0) samples.reserve(std::min(static_cast<size_t>(declared) * channels, k_MaxOggSamples));
     char buffer[16384];
     for (;;) {
         int section = 0;
@@ -194,6 +181,12 @@ bool DecodeOgg(std::string_view bytes, DecodedAudio& out, std::string& error) {
         if (got == 0) break;
         if (got < 0) {
             error = VorbisProblem(got);
+            return false;
+        }
+        // A chained stream may change its layout from link to link; we play one layout.
+        const vorbis_info* now = ov_info(&vorbis.File, -1);
+        if (section != 0 || !now || now->channels != channels || now->rate != rate) {
+            error = "chained Ogg Vorbis streams are not played";
             return false;
         }
         const size_t count = static_cast<size_t>(got) / sizeof(int16_t);
@@ -210,7 +203,7 @@ bool DecodeOgg(std::string_view bytes, DecodedAudio& out, std::string& error) {
         return false;
     }
     out.Channels = channels;
-    out.SampleRate = static_cast<int>(info->rate);
+    out.SampleRate = static_cast<int>(rate);
     out.Samples = std::move(samples);
     return true;
 }

@@ -123,9 +123,13 @@ void StaticMeshGrid::TakeOthers(const btCollisionWorld& world) const {
         m_Others.push_back(other);
         m_Widest = std::max(m_Widest, width);
     }
-    // By the left side of the box, so that a ray looks only at the boxes around it.
-    std::stable_sort(m_Others.begin(), m_Others.end(),
-                     [](const Other& a, const Other& b) { return a.Min.x() < b.Min.x(); });
+    // By the left side of the box, so that a ray looks only at the boxes around it; ties keep the
+    // world's order. A plain sort with that tie-break needs no buffer, where a stable sort takes
+    // one from the heap every step.
+    std::sort(m_Others.begin(), m_Others.end(), [](const Other& a, const Other& b) {
+        if (a.Min.x() != b.Min.x()) return a.Min.x() < b.Min.x();
+        return a.Object->getWorldArrayIndex() < b.Object->getWorldArrayIndex();
+    });
     m_OthersTaken = true;
 }
 
