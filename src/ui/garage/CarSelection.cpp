@@ -23,6 +23,8 @@
 #include "settings/Preferences.h"
 #include "ui/garage/GarageScreenManager.h"
 
+#include <cmath>
+
 namespace podium {
 
 PODIUM_REGISTER_COMPONENT(CarSelection)
@@ -140,6 +142,15 @@ void CarSelection::RefreshUI(GameObject* car, int32_t price, const std::string& 
     SetBar(PowerSlider, controller ? controller->EngineTorque / k_PowerScaleNm : 0.0f);
     SetBar(BrakesSlider, controller ? controller->BrakeTorque / k_BrakesScaleNm : 0.0f);
     if (PriceText) PriceText->SetText(Format(LocalizationManager::GetLocalizedText(k_PriceTextId), price));
+    if (CarNameText && m_Cars && m_Cars->IsValidIndex(SelectedCarIdx())) CarNameText->SetText(m_Cars->GetCar(SelectedCarIdx()).Name);
+    if (controller) {
+        // The figures in the units the player chose, as the speedometer shows them.
+        const bool miles = Preferences::UseImperialUnits();
+        const auto speed = static_cast<int32_t>(std::lround(controller->MaxSpeed * (miles ? 0.62f : 1.0f)));
+        if (TopSpeedText) TopSpeedText->SetText(Format(miles ? "{0} mph" : "{0} km/h", speed));
+        if (PowerText) PowerText->SetText(Format("{0} N·m", static_cast<int32_t>(std::lround(controller->EngineTorque))));
+        if (BrakesText) BrakesText->SetText(Format("{0} N·m", static_cast<int32_t>(std::lround(controller->BrakeTorque))));
+    }
 
     // A car that failed to load has no identity and can neither be bought nor raced.
     const bool known = !carId.empty();
@@ -150,6 +161,7 @@ void CarSelection::RefreshUI(GameObject* car, int32_t price, const std::string& 
     ShowIf(PurchaseButton, onSale && coins >= price);
     ShowIf(NotEnoughCoinsText.Get(), onSale && coins < price);
     ShowIf(StartRaceButton, known && (owned || price == 0));
+    ShowIf(LockBadge.Get(), onSale);
 }
 
 void CarSelection::NextCar() {

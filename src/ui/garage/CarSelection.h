@@ -48,6 +48,12 @@ public:
     Ref<Button> PreferencesButton;
     Ref<GameObject> NotEnoughCoinsText;
     Ref<GameObject> PricePanel;
+    // The shown car's name and its figures beside the bars; the lock over a car not owned yet.
+    Ref<Text> CarNameText;
+    Ref<Text> TopSpeedText;
+    Ref<Text> PowerText;
+    Ref<Text> BrakesText;
+    Ref<GameObject> LockBadge;
 
     template <class V> void VisitFields(V& v) {
         v("CarManager", CarManager);
@@ -65,6 +71,11 @@ public:
         v("PreferencesButton", PreferencesButton);
         v("NotEnoughCoinsText", NotEnoughCoinsText);
         v("PricePanel", PricePanel);
+        v("CarNameText", CarNameText);
+        v("TopSpeedText", TopSpeedText);
+        v("PowerText", PowerText);
+        v("BrakesText", BrakesText);
+        v("LockBadge", LockBadge);
     }
 
     // The selected car's index in display order ("selectedCar"); written by browsing only.

@@ -3,6 +3,9 @@
 // taps on the real garage scene, the race runs with the player's car on its AI driver, and the
 // finish panel's button brings the player back to the garage with the coins paid.
 #include "game/GameManager.h"
+#include "ui/settings/LanguageChoice.h"
+#include "localization/LocalizedText.h"
+#include "localization/LocalizationManager.h"
 #include "platform/core/RunOptions.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -190,6 +193,74 @@ TEST_F(GarageFlowTest, ALevelStartedDirectlyBringsInTheSharedSceneAndItsOverlay)
     EXPECT_EQ(GameManager::LevelIdx(), 0) << "not started yet: the count-down runs";
     ASSERT_TRUE(FramesUntil([] { return FindObjectOfType<RaceManager>()->RaceClock() > 0.0f; }, 600));
     EXPECT_EQ(GameManager::LevelIdx(), GameManager::k_NoLevel) << "a race entered without the garage keeps no records";
+}
+
+// Every screen of a player's evening, by taps on the real screens: the start screen, the car
+// screen (buy, pick), the modes, the level list, the race, its pause menu and the settings over
+// it (the language changes and every label follows), back to the race, the finish panel, racing
+// the circuit again, the next circuit, and home to the garage.
+TEST_F(GarageFlowTest, TapsThroughEveryScreenFromTheStartToTheNextCircuitAndHome) {
+    GameManager::SetCurrentCareerLevelIdx(1);  // the career has opened the second circuit
+    SceneManager::LoadSceneAsync("Garage");
+    ASSERT_TRUE(FramesUntil(GarageReady));
+    ASSERT_NO_FATAL_FAILURE(Tap("Start Canvas/Play Button"));
+    ASSERT_EQ(Screens()->CurrentScreen(), Screen::MainScreen) << "the start screen leads to the cars";
+    ASSERT_NO_FATAL_FAILURE(Tap("Main Canvas/Purchase Button"));
+    EXPECT_TRUE(StartRaceShown()) << "the bought car may race";
+    ASSERT_NO_FATAL_FAILURE(Tap("Main Canvas/Start Race Button"));
+    ASSERT_EQ(Screens()->CurrentScreen(), Screen::ModeSelection);
+    ASSERT_NO_FATAL_FAILURE(Tap("Mode Canvas/Panel/Free Ride Button"));
+    ASSERT_EQ(Screens()->CurrentScreen(), Screen::LevelSelection);
+    ASSERT_NO_FATAL_FAILURE(Tap("Level Canvas/List/Level 1/Start Button"));
+    ASSERT_TRUE(FramesUntil([] { return SceneManager::IsSceneLoaded("levels/circuit1.json") && !LoadingScreen::IsShown(); }));
+
+    // The pause menu, the settings over it and a new language for every label.
+    Ref<RaceManager> race = FindObjectOfType<RaceManager>();
+    ASSERT_TRUE(race);
+    ASSERT_TRUE(FramesUntil([&] { return race->RaceClock() > 1.0f; }, 600));
+    ASSERT_NO_FATAL_FAILURE(Tap("Race/HUD Canvas/Pause Button"));
+    EXPECT_TRUE(race->IsPaused());
+    ASSERT_NO_FATAL_FAILURE(Tap("Race/Pause Menu/Pause Canvas/Options"));
+    Text* title = Find("Race/Pause Menu/Pause Canvas/Title").GetComponent<Text>();
+    const std::string before = title->GetText();
+    const std::string language = LanguageChoice::CurrentCode();
+    ASSERT_NO_FATAL_FAILURE(Tap("Race/Settings/Panel/Language/Next Button"));
+    EXPECT_NE(LanguageChoice::CurrentCode(), language);
+    EXPECT_NE(title->GetText(), before) << "a label under the settings panel speaks the new language";
+    EXPECT_EQ(title->GetText(),
+              ToUpperInvariant(LocalizationManager::GetLocalizedText(Find("Race/Pause Menu/Pause Canvas/Title").GetComponent<LocalizedText>()->TextID())));
+    EXPECT_EQ(Find("Race/Settings/Panel/Language/Name").GetComponent<Text>()->GetText(), LanguageChoice::NativeName(LanguageChoice::CurrentCode()));
+    ASSERT_NO_FATAL_FAILURE(Tap("Race/Settings/Panel/Window/Close Button"));
+    ASSERT_NO_FATAL_FAILURE(Tap("Race/Pause Menu/Pause Canvas/Resume"));
+    EXPECT_FALSE(race->IsPaused());
+
+    // The finish, then the same circuit again.
+    ASSERT_TRUE(FramesUntil([this] { return m_Position >= 0; }, k_RaceFrames));
+    Frames(2);
+    ASSERT_NO_FATAL_FAILURE(Tap("Race/Finish Canvas/Panel/Race Again Button"));
+    ASSERT_TRUE(FramesUntil([&] { return !race && FindObjectOfType<RaceManager>() != nullptr; })) << "the level loads again";
+    ASSERT_TRUE(FramesUntil([] { return !LoadingScreen::IsShown(); }));
+    EXPECT_TRUE(SceneManager::IsSceneLoaded("levels/circuit1.json")) << "racing again takes the same circuit";
+    EXPECT_EQ(GameManager::LevelIdx(), 0);
+
+    // The next circuit, opened by the career.
+    m_Position = -1;
+    ASSERT_TRUE(FramesUntil([this] { return m_Position >= 0; }, k_RaceFrames));
+    Frames(2);
+    ASSERT_NO_FATAL_FAILURE(Tap("Race/Finish Canvas/Panel/Next Circuit Button"));
+    ASSERT_TRUE(FramesUntil([] { return SceneManager::IsSceneLoaded("levels/circuit2.json") && !LoadingScreen::IsShown(); }));
+    EXPECT_EQ(GameManager::LevelIdx(), 1);
+    EXPECT_EQ(GameManager::Mode(), GameMode::FreeRide);
+
+    // Home.
+    m_Position = -1;
+    ASSERT_TRUE(FramesUntil([this] { return m_Position >= 0; }, k_RaceFrames));
+    Frames(2);
+    ASSERT_NO_FATAL_FAILURE(Tap("Race/Finish Canvas/Panel/Garage Button"));
+    ASSERT_TRUE(FramesUntil(GarageReady));
+    EXPECT_EQ(Screens()->CurrentScreen(), Screen::MainScreen2);
+    EXPECT_EQ(LanguageChoice::CurrentCode(), LanguageChoice::StoredLanguage()) << "the chosen language stays";
+    LocalizationManager::ResetInstance();
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/storage/ScopedMemoryStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/vehicle/TouchButton.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "progress/Shop.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,9 @@ using Screen = GarageScreenManager::Screen;
 
 constexpr Vector2 k_Windows[] = {{1280.0f, 720.0f}, {1920.0f, 1080.0f}, {1280.0f, 960.0f}, {2400.0f, 1080.0f}};
 constexpr float k_Slack = 1.0f; // pixels of rounding
+// A fingertip's 9 mm on a 6-inch 16:9 phone of 1920x1080 pixels (132.8 mm across): 130 pixels of
+// the reference resolution.
+constexpr float k_MinTouchTargetRef = 130.0f;
 
 bool IsAncestor(const GameObject* ancestor, const GameObject* o) {
     for (const GameObject* p = o; p; p = p->Parent())
@@ -85,6 +91,14 @@ protected:
             };
             std::vector<Drawn> drawn;
             for (const UiSystem::Node& node : UiSystem::Get().Nodes()) {
+                // Buttons and pads are big enough for a finger; the development build's debug
+                // controls are not the player's.
+                if (node.Widget && (dynamic_cast<Button*>(node.Widget) || dynamic_cast<TouchButton*>(node.Widget)) &&
+                    node.Widget->IsInteractable() && PathOf(node.Object).find("Debug") == std::string::npos && node.Scale > 0.0f) {
+                    const UiRect& r = node.Widget->ScreenRect();
+                    EXPECT_GE(std::min(r.Width, r.Height) / node.Scale + k_Slack, k_MinTouchTargetRef)
+                        << where << ": " << PathOf(node.Object) << " is too small to touch";
+                }
                 if (const auto* localized = node.Object->GetComponent<LocalizedText>();
                     localized && localized->TextID() != 0 && node.TextWidget) {
                     EXPECT_FALSE(node.TextWidget->GetText().empty()) << where << ": " << PathOf(node.Object) << " is empty";
