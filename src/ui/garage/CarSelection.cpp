@@ -146,7 +146,7 @@ void CarSelection::RefreshUI(GameObject* car, int32_t price, const std::string& 
     if (controller) {
         // The figures in the units the player chose, as the speedometer shows them.
         const bool miles = Preferences::UseImperialUnits();
-        const auto speed = static_cast<int32_t>(std::lround(controller->MaxSpeed * (miles ? 0.62f : 1.0f)));
+        const auto speed = static_cast<int32_t>(std::lround(controller->MaxSpeedKph * (miles ? 0.62f : 1.0f)));
         if (TopSpeedText) TopSpeedText->SetText(Format(miles ? "{0} mph" : "{0} km/h", speed));
         if (PowerText) PowerText->SetText(Format("{0} N·m", static_cast<int32_t>(std::lround(controller->EngineTorque))));
         if (BrakesText) BrakesText->SetText(Format("{0} N·m", static_cast<int32_t>(std::lround(controller->BrakeTorque))));
