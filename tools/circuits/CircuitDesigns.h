@@ -51,6 +51,10 @@ struct Look {
     int Horizon = 0;                 // the renderer's HorizonStyle: 0 none, 1 hills, 2 mountains, 3 city
     float HorizonHeight = 4.0f;      // degrees
     Color HorizonColor{0.42f, 0.50f, 0.48f, 1.0f};
+    // The colour grade that post-processing gives the circuit.
+    float GradeContrast = 1.0f, GradeSaturation = 1.0f;
+    Color GradeTint{1.0f, 1.0f, 1.0f, 1.0f};
+    std::string GroundTexture = "textures/Grass.png";   // laid over the land's colours
     float HorizonLights = 0.0f;
     // The sun (or the moon): where it shines from and how.
     Vector3 SunEuler{50.0f, -30.0f, 0.0f};

@@ -354,6 +354,9 @@ std::unique_ptr<GameObject> MakeEnvironment(const Look& s) {
     r->HorizonColor = s.HorizonColor;
     r->HorizonSeed = static_cast<int>(s.HorizonHeight * 10.0f) + s.Horizon;
     r->HorizonLights = s.HorizonLights;
+    r->GradeContrast = s.GradeContrast;
+    r->GradeSaturation = s.GradeSaturation;
+    r->GradeTint = s.GradeTint;
     // The level's own sun, found before the race's default one.
     GameObject* sun = AddChild(*env, "Sun");
     sun->GetTransform().LocalRotation = math::Euler(s.SunEuler);
@@ -366,6 +369,16 @@ std::unique_ptr<GameObject> MakeEnvironment(const Look& s) {
 
 // Renderers by type name, so the level says how each mesh is drawn. Props that glow get a second
 // material for their glowing faces.
+// The asphalt picture carries its own grain, rubber and edge lines at a grey of 0.3; the base
+// colour brings it to the level's asphalt.
+nlohmann::json RoadSurfaceMaterial(const Look& look) {
+    constexpr float k_PictureGrey = 0.30f;
+    auto channel = [](float c) { return std::min(c / k_PictureGrey, 1.0f); };
+    return {{"Texture", "textures/Asphalt.png"},
+            {"BaseColor", {channel(look.Asphalt.r), channel(look.Asphalt.g), channel(look.Asphalt.b), 1.0}},
+            {"Smoothness", 0.2}};
+}
+
 void AddRenderers(nlohmann::json& object, const Look& look) {
     bool hasMesh = false;
     std::string kind;
@@ -384,7 +397,13 @@ void AddRenderers(nlohmann::json& object, const Look& look) {
         const bool paint = kind == "GridBox" || kind == "FinishLine" || kind == "LightPool";
         nlohmann::json materials = nlohmann::json::array();
         if (kind == "LightPool") materials.push_back({{"VertexColors", true}, {"Transparent", true}, {"Unlit", true}});
+        else if (name == RoadSection::k_SurfaceName) materials.push_back(RoadSurfaceMaterial(look));
         else materials.push_back({{"VertexColors", true}, {"Smoothness", land || paint ? 0.0 : water ? 0.8 : 0.2}});
+        // Painted textures over the land, kerbs and walls: detail around the level's own colours.
+        const std::string texture = land ? look.GroundTexture
+                                  : name == RoadSection::k_KerbsName ? "textures/Kerb.png"
+                                  : name == RoadSection::k_BarriersName ? "textures/Concrete.png" : "";
+        if (!texture.empty()) materials[0]["Texture"] = texture;
         if (!kind.empty()) {
             const auto mesh = PropMesh::MeshFor(kind, span);
             if (mesh && mesh->SubMeshes.size() > 1) {
