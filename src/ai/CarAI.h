@@ -33,7 +33,7 @@ public:
     float LookAheadTime = 2.0f;  // seconds of travel ahead at which the road sets the speed
     // Seconds of travel ahead of the point steered at (a point further on lies across the inside
     // of a bend).
-    float AimAheadSeconds = 1.0f;
+    float AimAheadSeconds = 0.75f;
     // Share of the road's width the lanes spread over: the outer lanes keep the car, and the chord
     // it cuts through a bend, on the asphalt.
     float LaneSpanShare = 0.8f;

@@ -1,10 +1,12 @@
 #include "ai/CarAI.h"
 
 #include "ai/CarAITestCar.h"
+#include "cars/CarManager.h"
 #include "cars/CarRespawnController.h"
 #include "support/EngineFixture.h"
 
 #include "platform/core/SceneFile.h"
+#include "track/PositionTracker.h"
 #include "platform/core/Time.h"
 #include "track/Track.h"
 
@@ -43,12 +45,26 @@ TEST_F(CarAIOnCircuit, OpponentCompletesALapAtASensibleSpeed) {
     Track* track = LoadCircuit();
     ASSERT_NE(track, nullptr);
     const TrackSegment first = track->GetSegment(0);
-    TestCarParts car = AddTestCar(*m_Scene, first.Start + first.Forward * 3.0f, first.Forward, [](GameObject& c) {
-        CarAI* ai = c.AddComponent<CarAI>();
-        ai->SetActive(true);
-        ai->SetAggressivityModifier(1.0f);
-        c.AddComponent<CarRespawnController>();
-    });
+    // An opponent as the race spawns it: the catalogue's first car with its own driver.
+    std::shared_ptr<CarManager> catalogue = CarManager::Load("cars/CarManager.json", error);
+    ASSERT_TRUE(catalogue) << error;
+    catalogue->Init();
+    AssetHandle load = catalogue->LoadCarAssetAsync(0);
+    ASSERT_TRUE(FramesUntil([&] { return load.IsDone(); }));
+    AssetHandle made = catalogue->InstantiateCarAsync(0, first.Start + first.Forward * 3.0f + Vector3(0.0f, 0.5f, 0.0f),
+                                                      math::LookRotation(first.Forward, math::k_Up));
+    ASSERT_TRUE(FramesUntil([&] { return made.IsDone(); }));
+    ASSERT_NE(made.Instance(), nullptr) << made.Error();
+    struct {
+        GameObject* Car;
+        PositionTracker* Tracker;
+    } car{made.Instance(), made.Instance()->GetComponent<PositionTracker>()};
+    ASSERT_NE(car.Tracker, nullptr);
+    CarAI* ai = car.Car->GetComponent<CarAI>();
+    ASSERT_NE(ai, nullptr);
+    ai->SetActive(true);
+    ai->SetAggressivityModifier(1.0f);
+    car.Car->GetComponent<CarRespawnController>()->SetIsAI(true);
     Frames(2);
     const int32_t start = car.Tracker->CurrentSegmentIdx();
     const float t0 = Time::GameTime();
