@@ -8,6 +8,11 @@
 #include "platform/render/Renderer.h"
 
 #include <optional>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <memory>
+#endif
 
 namespace podium {
 
@@ -72,6 +77,33 @@ int RunWindow(const AppOptions& options) {
     Input::SetScreenSize(Window::ScreenSize());
     // Without a sound card the game plays on, silently (the engine says so).
     AudioEngine::OpenDefaultDevice();
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop: it calls a frame each time it draws, and main has to return to
+    // it. Returning unwinds this stack without running destructors, so what the frames use lives
+    // on the heap; the page ends with the tab.
+    struct BrowserLoop {
+        std::optional<InputScript> Script;
+        std::unique_ptr<FrameRunner> Runner;
+        int64_t FramesLeft = -1;
+    };
+    auto* loop = new BrowserLoop{std::move(script), nullptr, options.Frames};
+    loop->Runner = std::make_unique<FrameRunner>(FrameRunner::Settings{
+        .Run = Application::RunOptionsFor(options), .Script = loop->Script ? &*loop->Script : nullptr, .Present = true});
+    emscripten_set_main_loop_arg(
+        [](void* arg) {
+            auto* loop = static_cast<BrowserLoop*>(arg);
+            if (loop->FramesLeft == 0 || !loop->Runner->Frame()) {
+                emscripten_cancel_main_loop();
+                loop->Runner.reset();
+                Application::ShutDown();
+                AudioEngine::Shutdown();
+                Window::Close();
+                return;
+            }
+            if (loop->FramesLeft > 0) --loop->FramesLeft;
+        },
+        loop, 0, true);
+#else
     {
         FrameRunner runner({.Run = Application::RunOptionsFor(options),
                             .Script = script ? &*script : nullptr,
@@ -83,6 +115,7 @@ int RunWindow(const AppOptions& options) {
     Application::ShutDown();
     AudioEngine::Shutdown();
     Window::Close();
+#endif
     return 0;
 }
 

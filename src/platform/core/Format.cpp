@@ -3,13 +3,31 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace podium {
 
 std::string FloatToString(double value) {
     char buffer[64];
+#ifdef __EMSCRIPTEN__
+    // The browser toolchain's C++ library has no floating-point to_chars. As to_chars does: the
+    // shorter of the fixed and the scientific form with the fewest digits that read back as the
+    // same value, fixed on a tie.
+    const auto fewest = [&](const char* format) -> std::string {
+        for (int digits = 0; digits <= 17; ++digits) {
+            const int length = std::snprintf(buffer, sizeof(buffer), format, digits, value);
+            if (length < static_cast<int>(sizeof(buffer)) && std::strtod(buffer, nullptr) == value) return buffer;
+        }
+        return {};
+    };
+    const std::string scientific = fewest("%.*e");
+    const std::string fixed = std::isfinite(value) ? fewest("%.*f") : std::string();
+    if (scientific.empty()) return fixed.empty() ? std::string(buffer) : fixed;
+    return !fixed.empty() && fixed.size() <= scientific.size() ? fixed : scientific;
+#else
     const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
     return std::string(buffer, result.ptr);
+#endif
 }
 
 std::string FormatArg::ToString(std::string_view style) const {

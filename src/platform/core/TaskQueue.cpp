@@ -114,7 +114,15 @@ private:
 } // namespace
 
 void TaskQueue::Run(std::function<void()> work, std::function<void()> complete) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no worker threads: they would need SharedArrayBuffer, which browsers
+    // only grant to pages served with cross-origin isolation headers. The work runs at once; its
+    // completion still waits for the next pump, as on the desktop.
+    if (work) work();
+    Pool::Instance().Post(std::move(complete));
+#else
     Pool::Instance().Run(std::move(work), std::move(complete));
+#endif
 }
 void TaskQueue::PostToMainThread(std::function<void()> complete) { Pool::Instance().Post(std::move(complete)); }
 int TaskQueue::PumpMainThread() { return Pool::Instance().Pump(); }
