@@ -6,6 +6,9 @@
 #include "platform/render/Renderer.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -402,5 +405,19 @@ bool Window::OpenUrl(const std::string& url) {
     }
     return true;
 }
+
+#ifdef __EMSCRIPTEN__
+void Window::FollowCanvasSize() {
+    if (!s_State.Window) return;
+    double cssWidth = 0.0, cssHeight = 0.0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS) return;
+    const int width = static_cast<int>(cssWidth), height = static_cast<int>(cssHeight);
+    int currentWidth = 0, currentHeight = 0;
+    SDL_GetWindowSize(s_State.Window, &currentWidth, &currentHeight);
+    if (width < 1 || height < 1 || (width == currentWidth && height == currentHeight)) return;
+    SDL_SetWindowSize(s_State.Window, width, height);
+    UpdateDrawableSize();
+}
+#endif
 
 } // namespace podium

@@ -66,6 +66,11 @@ public:
     static bool OpenUrl(const std::string& url);
     // A link handed to OpenUrl can reach a browser here (an opener is installed).
     static bool CanOpenUrls();
+#ifdef __EMSCRIPTEN__
+    // The page lays the canvas out; the window takes the canvas's size on the page when it changed
+    // (the browser's window resized or turned). Called before every frame.
+    static void FollowCanvasSize();
+#endif
 };
 
 } // namespace podium

@@ -92,6 +92,7 @@ int RunWindow(const AppOptions& options) {
     emscripten_set_main_loop_arg(
         [](void* arg) {
             auto* loop = static_cast<BrowserLoop*>(arg);
+            Window::FollowCanvasSize();
             if (loop->FramesLeft == 0 || !loop->Runner->Frame()) {
                 emscripten_cancel_main_loop();
                 loop->Runner.reset();
