@@ -42,6 +42,9 @@ podium_web_library(PkgConfig::BULLET INCLUDES ${web_prefix}/include/bullet
   ${web_prefix}/lib/libLinearMath-float64.a
   DEFINES BT_USE_DOUBLE_PRECISION)
 podium_web_library(OpenAL::OpenAL OPTIONS -lopenal)
+podium_web_library(PkgConfig::VORBISFILE INCLUDES ${web_prefix}/include
+  LIBS ${web_prefix}/lib/libvorbisfile.a ${web_prefix}/lib/libvorbis.a ${web_prefix}/lib/libogg.a)
+podium_web_library(PkgConfig::PNG INCLUDES ${web_prefix}/include LIBS ${web_prefix}/lib/libpng16.a ${web_prefix}/lib/libz.a)
 podium_web_library(SQLite::SQLite3 INCLUDES ${web_prefix}/include LIBS ${web_prefix}/lib/libsqlite3.a)
 podium_web_library(nlohmann_json::nlohmann_json INCLUDES ${web_headers})
 podium_web_library(glm::glm INCLUDES ${web_headers})
