@@ -63,7 +63,9 @@ TEST(PropMeshKinds, EveryKindBuildsStandingOnItsSpotAndTheGlowingOnesApart) {
         EXPECT_EQ(mesh->SubMeshes.size() > 1, c.Glows);
         EXPECT_GE(mesh->BoundsMax.y, c.MinHeightM);
         EXPECT_EQ(mesh->Colors.size(), mesh->Positions.size());
-        if (c.Span > 0.0f && std::string(c.Kind) != "Building") EXPECT_GE(mesh->BoundsMax.x - mesh->BoundsMin.x, c.Span - 0.01f);
+        if (c.Span > 0.0f && std::string(c.Kind) != "Building") {
+            EXPECT_GE(mesh->BoundsMax.x - mesh->BoundsMin.x, c.Span - 0.01f);
+        }
     }
     EXPECT_NE(PropMesh::MeshFor("Gantry", 20.0f), PropMesh::MeshFor("Gantry", 24.0f)) << "one mesh per span";
 }

@@ -277,8 +277,12 @@ TEST(RoadMeshBuilder, UnderABridgeTheLandSinksToItsFloor) {
     for (size_t i = 1; i < line.Points.size(); ++i) {
         distance += glm::length(line.Points[i] - line.Points[i - 1]);
         const Vector3& p = line.Points[i];
-        if (distance > 55.0f && distance < 85.0f) EXPECT_LT(terrain.HeightAt(p.x, p.z), -8.0f) << distance;
-        if (distance > 160.0f && distance < 200.0f) EXPECT_NEAR(terrain.HeightAt(p.x, p.z), solid.HeightAt(p.x, p.z), 0.5f) << distance;
+        if (distance > 55.0f && distance < 85.0f) {
+            EXPECT_LT(terrain.HeightAt(p.x, p.z), -8.0f) << distance;
+        }
+        if (distance > 160.0f && distance < 200.0f) {
+            EXPECT_NEAR(terrain.HeightAt(p.x, p.z), solid.HeightAt(p.x, p.z), 0.5f) << distance;
+        }
     }
 }
 

@@ -108,9 +108,15 @@ TEST(RoadSplineBanks, EaseBetweenControlPointsAndDefaultToLevel) {
     EXPECT_NEAR(banked.Banks.back(), 0.0f, 1e-3f) << "a missing entry is level";
     for (size_t i = 0; i < banked.Points.size(); ++i) {
         const float z = banked.Points[i].z;
-        if (z >= 40.0f && z <= 80.0f) EXPECT_NEAR(banked.Banks[i], 8.0f, 1e-3f) << z;
-        if (z > 80.0f) EXPECT_LE(banked.Banks[i], banked.Banks[i - 1]) << "easing back to level, " << z;
-        if (i > 0) EXPECT_LE(std::abs(banked.Banks[i] - banked.Banks[i - 1]), 1.0f) << "no step, " << z;
+        if (z >= 40.0f && z <= 80.0f) {
+            EXPECT_NEAR(banked.Banks[i], 8.0f, 1e-3f) << z;
+        }
+        if (z > 80.0f) {
+            EXPECT_LE(banked.Banks[i], banked.Banks[i - 1]) << "easing back to level, " << z;
+        }
+        if (i > 0) {
+            EXPECT_LE(std::abs(banked.Banks[i] - banked.Banks[i - 1]), 1.0f) << "no step, " << z;
+        }
     }
     const RoadCenterLine level = RoadSpline::Sample(points, {}, 12.0f, false, 2.0f);
     for (float b : level.Banks) EXPECT_EQ(b, 0.0f);
