@@ -151,11 +151,18 @@ bool GameManager::PlayerDroveEveryLap() {
     return player->TargetLapCount() > 0 && player->Lap() >= player->TargetLapCount();
 }
 
+bool GameManager::SetsRecord(float stopwatchTime) {
+    if (s_LevelIdx == k_NoLevel || stopwatchTime <= 0.0f) return false;
+    // A finish the debug panel called before the laps were driven is no record: development aids
+    // leave the player's records alone.
+    if (!PlayerDroveEveryLap()) return false;
+    const float stored = SavedProgress::RecordTime(s_LevelIdx);
+    return !HasRecord(stored) || stopwatchTime < stored;
+}
+
 std::string GameManager::UpdateRecord(float stopwatchTime) {
     const float stored = SavedProgress::RecordTime(s_LevelIdx);
-    // A better time replaces the record. A finish the debug panel called before the laps were
-    // driven is no record: development aids leave the player's records alone.
-    m_NewRecord = stopwatchTime > 0.0f && PlayerDroveEveryLap() && (!HasRecord(stored) || stopwatchTime < stored);
+    m_NewRecord = SetsRecord(stopwatchTime);
     if (m_NewRecord) SavedProgress::SetRecordTime(s_LevelIdx, stopwatchTime);
     return TimeInfoText(stopwatchTime, stored);
 }

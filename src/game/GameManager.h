@@ -80,6 +80,10 @@ public:
     bool NewRecord() const { return m_NewRecord; }
     // The player's car in the scene's race completed all its laps (true with no race to ask).
     static bool PlayerDroveEveryLap();
+    // A race of the current level that ended after `stopwatchTime` sets its record: the level was
+    // raced from the garage, every lap was driven (a debug finish sets none), and the time beats
+    // the stored one or is the first. The race's own notice asks at the line, the result stores it.
+    static bool SetsRecord(float stopwatchTime);
 
     // The finish panel's ways on. Racing again takes the same circuit: in the career while the
     // career still stands on it, else in free ride (a podium has moved the career on); a level

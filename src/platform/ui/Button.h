@@ -13,11 +13,14 @@ public:
 
     // Clicks it from code (keyboard shortcuts, tests), when it is interactable.
     void Click() {
-        if (IsInteractable()) OnClick.Invoke();
+        if (IsInteractable()) OnClicked();
     }
 
 protected:
-    void OnClicked() override { OnClick.Invoke(); }
+    void OnClicked() override {
+        Clicked.Raise(*this);
+        OnClick.Invoke();
+    }
 };
 
 } // namespace podium

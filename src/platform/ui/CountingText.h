@@ -28,6 +28,8 @@ public:
     // Counts from `from` to `value` (a reward counted up from nothing).
     void CountFrom(int32_t from, int32_t value);
     int32_t Target() const { return m_Target; }
+    // Where the current count started.
+    int32_t From() const { return m_From; }
     int32_t Shown() const { return m_Shown; }
     bool IsCounting() const { return m_Shown != m_Target; }
 

@@ -27,6 +27,9 @@ public:
     // (or is taken away because the widget was hidden).
     UiEvent<> PointerDown;
     UiEvent<> PointerUp;
+    // Raised for every click of a button or toggle, before the widget's own listeners run, so
+    // that one listener (the interface's sounds) hears them all. Pedals and sliders raise none.
+    static inline Event<Selectable&> Clicked;
 
     template <class V> void VisitSelectableFields(V& v) {
         v("Interactable", Interactable);

@@ -47,6 +47,7 @@ void Toggle::Leave() {
 }
 
 void Toggle::OnClicked() {
+    Clicked.Raise(*this);
     if (m_IsOn && m_JoinedGroup && !m_JoinedGroup->AllowSwitchOff) return;
     SetIsOn(!m_IsOn);
 }

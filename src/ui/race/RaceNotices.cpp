@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "game/GameManager.h"
 #include "race/RaceManager.h"
 #include "track/PositionTracker.h"
 
@@ -13,12 +14,13 @@ PODIUM_REGISTER_COMPONENT(RaceNotices)
 
 void RaceNotices::OnCreate() {
     if (FinalLapNotice) FinalLapNotice->SetActive(false);
+    if (NewRecordNotice) NewRecordNotice->SetActive(false);
 }
 
 void RaceNotices::OnUpdate() {
     const podium::RaceManager* race = RaceManager.Get();
     const PositionTracker* player = race ? race->PlayerCar() : nullptr;
-    if (!player || !FinalLapNotice) return;
+    if (!player) return;
     const float now = Time::GameTime();
     const int32_t lap = player->Lap();
     if (lap != m_LastLap) {
@@ -26,12 +28,20 @@ void RaceNotices::OnUpdate() {
         if (m_LastLap >= 0 && lap == podium::RaceManager::LapCount - 1 && !race->PlayerFinishedRace()) m_ShownAt = now;
         m_LastLap = lap;
     }
-    const float age = now - m_ShownAt;
-    const bool shown = age >= 0.0f && age < ShowSeconds && !race->PlayerFinishedRace();
-    if (FinalLapNotice->ActiveSelf() != shown) FinalLapNotice->SetActive(shown);
+    if (race->PlayerFinishedRace() && !m_SawFinish) {
+        m_SawFinish = true;
+        if (GameManager::SetsRecord(race->StopwatchTime())) m_RecordAt = now;
+    }
+    if (FinalLapNotice) Animate(*FinalLapNotice, now - m_ShownAt, !race->PlayerFinishedRace());
+    if (NewRecordNotice) Animate(*NewRecordNotice, now - m_RecordAt, true);
+}
+
+void RaceNotices::Animate(GameObject& notice, float age, bool allowed) {
+    const bool shown = allowed && age >= 0.0f && age < ShowSeconds;
+    if (notice.ActiveSelf() != shown) notice.SetActive(shown);
     if (!shown) return;
     const float pop = 1.0f + 0.3f * (1.0f - std::clamp(age / 0.3f, 0.0f, 1.0f));
-    FinalLapNotice->GetTransform().LocalScale = {pop, pop, 1.0f};
+    notice.GetTransform().LocalScale = {pop, pop, 1.0f};
 }
 
 } // namespace podium

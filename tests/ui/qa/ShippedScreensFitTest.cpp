@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,13 @@ using Screen = GarageScreenManager::Screen;
 
 constexpr Vector2 k_Windows[] = {{1280.0f, 720.0f}, {1920.0f, 1080.0f}, {1280.0f, 960.0f}, {2400.0f, 1080.0f}};
 constexpr float k_Slack = 1.0f; // pixels of rounding
-// A fingertip's 9 mm on a 6-inch 16:9 phone of 1920x1080 pixels (132.8 mm across): 130 pixels of
-// the reference resolution.
-constexpr float k_MinTouchTargetRef = 130.0f;
+// A fingertip's 9 mm on a 6-inch 16:9 phone of 1920x1080 pixels, in pixels of the reference
+// resolution (which is that phone's): the screen is 6 * 25.4 * 16 / sqrt(16^2 + 9^2) = 132.8 mm
+// across, 14.46 pixels a millimetre, so 130.1 pixels.
+const float k_MinTouchTargetRef =
+    9.0f * 1920.0f / (6.0f * 25.4f * 16.0f / std::sqrt(16.0f * 16.0f + 9.0f * 9.0f));
+// Widths and heights are whole reference pixels in the scenes; layout rounding is far smaller.
+constexpr float k_TouchSlack = 0.01f;
 
 bool IsAncestor(const GameObject* ancestor, const GameObject* o) {
     for (const GameObject* p = o; p; p = p->Parent())
@@ -91,12 +96,12 @@ protected:
             };
             std::vector<Drawn> drawn;
             for (const UiSystem::Node& node : UiSystem::Get().Nodes()) {
-                // Buttons and pads are big enough for a finger; the development build's debug
-                // controls are not the player's.
-                if (node.Widget && (dynamic_cast<Button*>(node.Widget) || dynamic_cast<TouchButton*>(node.Widget)) &&
-                    node.Widget->IsInteractable() && PathOf(node.Object).find("Debug") == std::string::npos && node.Scale > 0.0f) {
+                // Everything a finger presses (buttons, pads, toggles, sliders) is big enough for
+                // it; the development build's debug controls are not the player's.
+                if (node.Widget && node.Widget->IsInteractable() && PathOf(node.Object).find("Debug") == std::string::npos &&
+                    node.Scale > 0.0f) {
                     const UiRect& r = node.Widget->ScreenRect();
-                    EXPECT_GE(std::min(r.Width, r.Height) / node.Scale + k_Slack, k_MinTouchTargetRef)
+                    EXPECT_GE(std::min(r.Width, r.Height) / node.Scale + k_TouchSlack, k_MinTouchTargetRef)
                         << where << ": " << PathOf(node.Object) << " is too small to touch";
                 }
                 if (const auto* localized = node.Object->GetComponent<LocalizedText>();

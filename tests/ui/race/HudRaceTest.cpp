@@ -16,11 +16,13 @@
 #include "ui/race/Minimap.h"
 #include "ui/race/MinimapMarker.h"
 #include "ui/race/RaceFinishedScreen.h"
+#include "ui/race/RaceNotices.h"
 #include "ui/race/RacePositionUI.h"
 #include "ui/race/SpeedUI.h"
 #include "ui/race/TouchControls.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,64 @@ TEST_F(RaceHud, MinimapHasBothTracksAndAMarkerOverEveryCar) {
         if (marker->Target() == race->PlayerCar()->GetGameObject()) ++players;
     }
     EXPECT_EQ(players, 1);
+}
+
+// A free ride of the first circuit chosen in the garage, so that its records count.
+class RaceNoticesTest : public testing::CircuitRaceTest {
+protected:
+    void SetUp() override {
+        GameManager::PrepareRace(GameMode::FreeRide, 0);
+        CircuitRaceTest::SetUp();
+    }
+    void TearDown() override {
+        CircuitRaceTest::TearDown();
+        GameManager::ResetStatics();
+    }
+    RaceNotices& Notices() {
+        RaceNotices* notices = FindObjectOfType<RaceNotices>();
+        if (!notices || !notices->FinalLapNotice || !notices->NewRecordNotice) throw std::runtime_error("no notices");
+        return *notices;
+    }
+};
+
+TEST_F(RaceNoticesTest, FinalLapAsTheLastLapBeginsAndNewRecordAtTheLineWhenTheRecordFalls) {
+    constexpr float k_SlowRecordSeconds = 9999.0f;
+    SavedProgress::SetRecordTime(0, k_SlowRecordSeconds);
+    RaceNotices& notices = Notices();
+    GameObject& finalLap = *notices.FinalLapNotice;
+    GameObject& newRecord = *notices.NewRecordNotice;
+    float finalLapFrom = -1.0f, finalLapTo = -1.0f, recordFrom = -1.0f, recordTo = -1.0f;
+    float lastLapAt = -1.0f;
+    auto each = [&] {
+        const float now = Time::GameTime();
+        if (race->PlayerCar() && race->PlayerCar()->Lap() == RaceManager::LapCount - 1 && lastLapAt < 0.0f) lastLapAt = now;
+        if (finalLap.ActiveSelf()) (finalLapFrom < 0.0f ? finalLapFrom : finalLapTo) = now;
+        if (newRecord.ActiveSelf()) (recordFrom < 0.0f ? recordFrom : recordTo) = now;
+        EXPECT_FALSE(finalLap.ActiveSelf() && newRecord.ActiveSelf()) << "one notice at a time, at " << now;
+        if (!race->PlayerFinishedRace()) {
+            EXPECT_FALSE(newRecord.ActiveSelf()) << "no record before the line, at " << now;
+        }
+    };
+    ASSERT_TRUE(RunUntil([&] { return race->PlayerFinishedRace(); }, 400.0f, each));
+    const float finishedAt = Time::GameTime();
+    RunUntil([] { return false; }, 4.0f, each);
+
+    ASSERT_GT(lastLapAt, 0.0f);
+    EXPECT_NEAR(finalLapFrom, lastLapAt, 2.0f / 60.0f) << "Final lap shows as the lap counter reaches the last lap";
+    EXPECT_NEAR(finalLapTo - finalLapFrom, notices.ShowSeconds, 2.0f / 60.0f);
+    EXPECT_NEAR(recordFrom, finishedAt, 2.0f / 60.0f) << "New record shows on the frame the player crosses the line";
+    EXPECT_NEAR(recordTo - recordFrom, notices.ShowSeconds, 2.0f / 60.0f);
+    EXPECT_LT(SavedProgress::RecordTime(0), k_SlowRecordSeconds) << "the result stored the time the notice announced";
+    EXPECT_NEAR(SavedProgress::RecordTime(0), race->StopwatchTime(), 1e-3f);
+}
+
+TEST_F(RaceNoticesTest, ADebugFinishAnnouncesNoRecord) {
+    ASSERT_TRUE(RunUntil([&] { return race->StopwatchTime() > 3.0f; }, 60.0f));
+    race->DebugFinishRace(0);
+    RunUntil([] { return false; }, 4.0f);
+    EXPECT_TRUE(race->PlayerFinishedRace());
+    EXPECT_FALSE(Notices().NewRecordNotice->ActiveSelf());
+    EXPECT_EQ(SavedProgress::RecordTime(0), SavedProgress::k_NoRecordSeconds);
 }
 
 } // namespace
