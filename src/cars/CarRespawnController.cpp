@@ -30,6 +30,21 @@ void CarRespawnController::OnStart() {
     StartRoutine(Check_Coroutine(), RoutineEnds::OnDisable);
 }
 
+namespace {
+// The next frame or the next sample 2 s on, as one wait: clang 14 fails to compile this routine
+// with a different wait in each branch.
+struct NextCheck : detail::WaitBase {
+    explicit NextCheck(bool closely) : Closely(closely) {}
+    bool Closely;
+    void await_suspend(Routine::Handle h) {
+        if (Closely)
+            Suspend(h, detail::WaitKind::Frame);
+        else
+            Suspend(h, detail::WaitKind::GameTime).Until = detail::CurrentGameTime() + RespawnChecks::k_CheckIntervalSeconds;
+    }
+};
+} // namespace
+
 Routine CarRespawnController::Check_Coroutine() {
     if (!m_PositionTracker || !m_PositionTracker->CurrentTrack()) co_return;
     RespawnChecks checks(m_PositionTracker->CurrentTrack()->MaxWidth(), m_IsAI);
@@ -46,10 +61,7 @@ Routine CarRespawnController::Check_Coroutine() {
         for (const WheelCollider* wheel : controller->WheelColliders()) reading.WheelsOnGround += wheel->IsGrounded() ? 1 : 0;
         const RespawnChecks::Verdict verdict = checks.Check(reading, Time::DeltaTime());
         if (verdict.Respawn) StartRespawn();
-        if (verdict.WatchClosely)
-            co_await NextFrame{};
-        else
-            co_await Seconds(RespawnChecks::k_CheckIntervalSeconds);
+        co_await NextCheck(verdict.WatchClosely);
     }
 }
 

@@ -164,9 +164,11 @@ TEST(CarCatalogueModels, EveryShippedModelIsBuiltToRace) {
                 .push_back(shell.Normals[v]);
         }
         size_t smooth = 0;
-        for (const auto& [at, normals] : normalsAt)
-            if (std::all_of(normals.begin(), normals.end(), [&](const Vector3& n) { return glm::dot(n, normals[0]) > 0.999f; }))
+        for (const auto& [at, normals] : normalsAt) {
+            const Vector3 first = normals[0];
+            if (std::all_of(normals.begin(), normals.end(), [first](const Vector3& n) { return glm::dot(n, first) > 0.999f; }))
                 ++smooth;
+        }
         const float smoothShare = static_cast<float>(smooth) / static_cast<float>(normalsAt.size());
         EXPECT_GT(smoothShare, 0.4f) << "a smoothly shaded body";
         EXPECT_LT(smoothShare, 0.95f) << "with its creases";

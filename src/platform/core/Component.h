@@ -130,7 +130,7 @@ bool IsComponentTypeRegistered(const std::string& typeName);
 // In the class body of every concrete component type.
 #define PODIUM_COMPONENT(Type)                                                                  \
 public:                                                                                         \
-    static constexpr const char* k_TypeName = #Type;                                            \
+    [[maybe_unused]] static constexpr const char* k_TypeName = #Type;                           \
     const char* TypeName() const override { return #Type; }                                     \
     uint32_t CallbackMask() const override;                                                     \
     std::unique_ptr<::podium::Component> CreateSame() const override;                           \

@@ -111,7 +111,6 @@ private:
     std::vector<std::unique_ptr<Scene>> m_Scenes;
     Scene* m_Persistent = nullptr;
     std::vector<Component*> m_Update, m_LateUpdate, m_FixedUpdate, m_PendingStart;
-    bool m_UpdateDirty = false;
     std::vector<RoutineEntry> m_Routines;
     std::vector<RoutineEntry> m_DoomedRoutines;   // scratch of CompactRoutines, kept so a frame allocates nothing
     std::vector<Ref<GameObject>> m_DestroyObjects;
