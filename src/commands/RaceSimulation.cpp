@@ -173,6 +173,11 @@ SimulatedRace RunOne(const std::string& scene, int32_t level, uint64_t seed, con
             race.Error = manager->FailureReason();
             break;
         }
+        if (manager->IsReady() && manager->Cars().empty()) {
+            race.Error = scene + ": CarCount is 0; a race with no cars never finishes";
+            Log::Error(race.Error);
+            break;
+        }
         CountOffRoad(*manager, offRoad);
         if (manager->EveryCarFinished()) {
             race.Completed = true;

@@ -14,6 +14,7 @@
 #include "platform/vehicle/EngineSound.h"
 #include "platform/vehicle/PlayerInput.h"
 #include "progress/SavedProgress.h"
+#include "race/RaceChecks.h"
 #include "race/RaceManager.h"
 #include "race/StartingGrid.h"
 #include "settings/Preferences.h"
@@ -58,12 +59,14 @@ Routine CarSpawner::SpawnCars_Coroutine(Settings settings, const Track& track, s
         const bool isPlayer = i == carCount - 1;
         const int32_t model = isPlayer ? selected : GetRandomAICarIndex(selected, m_Catalogue->CarCount());
         const GridSlot& slot = slots[static_cast<size_t>(i)];
-        co_await SpawnCar_Coroutine(settings, model, slot.Position, slot.Forward, !isPlayer);
+        co_await SpawnCar_Coroutine(settings, model, slot.Position, slot.Forward, !isPlayer, failure);
+        if (!failure.empty()) co_return;
     }
     if (carCount > 0 && !m_PlayerCar) failure = "the player's car could not be put on the grid";
 }
 
-Routine CarSpawner::SpawnCar_Coroutine(const Settings& settings, int32_t idx, Vector3 pos, Vector3 fwd, bool isAI) {
+Routine CarSpawner::SpawnCar_Coroutine(const Settings& settings, int32_t idx, Vector3 pos, Vector3 fwd, bool isAI,
+                                       std::string& failure) {
     AssetHandle load = m_Catalogue->LoadCarAssetAsync(idx);
     m_TrackedOperationHandles.push_back(load);
     co_await load;
@@ -78,6 +81,11 @@ Routine CarSpawner::SpawnCar_Coroutine(const Settings& settings, int32_t idx, Ve
     GameObject* car = made.Instance();
     if (!car) {
         Log::Error("car " + std::to_string(idx) + " (" + made.Key() + ") could not be placed: " + made.Error());
+        co_return;
+    }
+    // A model that cannot drive would sit on the grid until the race is cut off.
+    if (const std::string problem = RaceChecks::CarModelProblem(*car); !problem.empty()) {
+        failure = load.Key() + ": " + problem;
         co_return;
     }
     RouteSound(*car, settings.Race);

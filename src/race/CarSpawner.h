@@ -43,8 +43,9 @@ public:
 
     // False with the reason when the catalogue cannot be read or lists no cars.
     bool LoadCatalogue(const std::string& key, std::string& failure);
-    // Spans frames; leaves `failure` set when the grid does not fit or the player's car could not
-    // be placed (a car that fails to load is logged and the grid goes on without it).
+    // Spans frames; leaves `failure` set when the grid does not fit, a car's model has no wheels to
+    // drive on, or the player's car could not be placed (a car that fails to load is logged and
+    // the grid goes on without it).
     Routine SpawnCars_Coroutine(Settings settings, const Track& track, std::string& failure);
 
     PositionTracker* PlayerCar() const { return m_PlayerCar.Get(); }
@@ -57,7 +58,9 @@ public:
     static int32_t GetRandomAICarIndex(int32_t playerCarIndex, int32_t carCount);
 
 private:
-    Routine SpawnCar_Coroutine(const Settings& settings, int32_t idx, Vector3 pos, Vector3 fwd, bool isAI);
+    // Leaves `failure` set when the car's model cannot drive.
+    Routine SpawnCar_Coroutine(const Settings& settings, int32_t idx, Vector3 pos, Vector3 fwd, bool isAI,
+                               std::string& failure);
     void RouteSound(GameObject& car, GameObject* race) const;
     static void HoldController(GameObject& car);
     void SetUpPlayer(GameObject& car);

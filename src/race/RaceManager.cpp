@@ -6,6 +6,7 @@
 #include "localization/LocalizedText.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/app/Application.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Text.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/ChaseCamera.h"
+#include "race/RaceChecks.h"
 #include "race/RaceStandings.h"
 #include "scenes/LoadingScreen.h"
 #include "settings/Preferences.h"
@@ -83,6 +85,11 @@ Routine RaceManager::Start_Coroutine() {
         LoadingScreen::Hide();
         co_return;
     }
+    if (const std::string road = RaceChecks::RoadProblem(*tracks.front()); !road.empty()) {
+        Abandon(road);
+        LoadingScreen::Hide();
+        co_return;
+    }
     m_IsSharedWaypoint = BuildSharedWaypointTable(tracks);
     m_WaypointCount = static_cast<int32_t>(m_IsSharedWaypoint.size());
 
@@ -117,6 +124,10 @@ Routine RaceManager::Start_Coroutine() {
 Routine RaceManager::SpawnCars_Coroutine() {
     const Track& track = *FindObjectsOfType<Track>().front();
     const int32_t carCount = RunOptions::Current().CarCount >= 0 ? RunOptions::Current().CarCount : CarCount;
+    if (const std::string count = RaceChecks::CarCountProblem(carCount); !count.empty()) {
+        Abandon(count);
+        co_return;
+    }
     // A named value: GCC 12 destroys a temporary inside a co_await expression twice.
     const CarSpawner::Settings settings{.CatalogueKey = CarManager,
                                         .CarCount = carCount,
@@ -174,8 +185,11 @@ void RaceManager::ShowMessage(const std::string& text) {
 }
 
 void RaceManager::Abandon(const std::string& reason) {
-    Log::Error("the race cannot run: " + reason);
-    m_FailureReason = reason;
+    // Named by its file, so that the broken level is the one that gets mended.
+    const Scene* scene = GetGameObject()->GetScene();
+    const std::string level = scene && !scene->Path().empty() ? scene->Path() : std::string("the level");
+    m_FailureReason = level + ": " + reason;
+    Application::ReportFailure(level + ": the race cannot run: " + reason);
     m_StopwatchRunning = false;
 }
 

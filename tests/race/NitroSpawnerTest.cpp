@@ -50,6 +50,7 @@ protected:
     NitroSpawner* MakeRace(float interval) {
         Scene& scene = MakeScene("Level");
         track = testing::BuildTrack(scene, testing::CirclePoints(60, 150.0f));
+        testing::LayGround(scene, 400.0f);
         for (int i = 0; i < 2; ++i) {
             auto car = std::make_unique<GameObject>("Car " + std::to_string(i));
             car->GetTransform().LocalPosition = track->GetWaypoint(5 + 20 * i);

@@ -30,7 +30,10 @@ protected:
 
     RaceManager* MakeRace(bool withTrack = true) {
         Scene& scene = MakeScene("Level");
-        if (withTrack) testing::BuildTrack(scene, testing::CirclePoints(40, 150.0f));
+        if (withTrack) {
+            testing::BuildTrack(scene, testing::CirclePoints(40, 150.0f));
+            testing::LayGround(scene, 400.0f);
+        }
         auto label = std::make_unique<GameObject>("Message");
         text = label->AddComponent<Text>();
         scene.Adopt(std::move(label));

@@ -3,6 +3,7 @@
 // brought to life in a scene so that the track builds its ring on creation.
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
 #include "track/Track.h"
 #include "track/Waypoint.h"
 
@@ -49,6 +50,16 @@ inline Track* BuildTrack(Scene& scene, std::vector<Vector3> points) {
     ChainLayout layout;
     layout.Points = std::move(points);
     return BuildTrack(scene, layout);
+}
+
+// A flat slab whose top is at height `y`, `sizeMetres` on a side about the origin: the ground a
+// race needs under its track before it starts.
+inline GameObject* LayGround(Scene& scene, float sizeMetres, float y = 0.0f) {
+    constexpr float k_ThicknessMetres = 1.0f;
+    auto ground = std::make_unique<GameObject>("Ground");
+    ground->GetTransform().LocalPosition = Vector3(0.0f, y - 0.5f * k_ThicknessMetres, 0.0f);
+    ground->AddComponent<BoxCollider>()->Size = Vector3(sizeMetres, k_ThicknessMetres, sizeMetres);
+    return scene.Adopt(std::move(ground));
 }
 
 // n waypoints on a circle of `radius` about the origin, waypoint 0 at +z, clockwise seen from

@@ -23,6 +23,7 @@ namespace podium {
 namespace {
 AppOptions s_Options;
 bool s_QuitRequested = false;
+std::string s_Failure;
 Application::WindowedLoop s_WindowedLoop;
 std::unique_ptr<ScopedMemoryStore> s_MemoryStore;
 
@@ -30,9 +31,9 @@ int RunHeadless(const AppOptions& options) {
     std::optional<InputScript> script;
     if (!Application::LoadInputScript(options, script)) return 2;
     FrameRunner runner({.Run = Application::RunOptionsFor(options), .Script = script ? &*script : nullptr,
-                           .AfterFrame = options.AfterEveryFrame});
+                           .AfterFrame = options.AfterEveryFrame, .StopOnFailure = true});
     runner.RunFrames(options.Frames);
-    return 0;
+    return Application::Failure().empty() ? 0 : 1;
 }
 } // namespace
 
@@ -67,6 +68,7 @@ RunOptions Application::RunOptionsFor(const AppOptions& options) {
 bool Application::StartUp(const AppOptions& options) {
     s_Options = options;
     s_QuitRequested = false;
+    s_Failure.clear();
     SetCurrentPlatform(options.Headless ? RuntimePlatform::Headless : RuntimePlatform::LinuxPlayer);
     if (!options.DataDir.empty()) Paths::SetDataDir(options.DataDir);
     if (!options.Language.empty() && !SetSystemLanguageOverride(options.Language))
@@ -118,6 +120,14 @@ int Application::Run(const AppOptions& options) {
 }
 
 void Application::Quit() { s_QuitRequested = true; }
+
+void Application::ReportFailure(const std::string& reason) {
+    Log::Error(reason);
+    // The first reason is the one that explains the rest.
+    if (s_Failure.empty()) s_Failure = reason.empty() ? "unnamed failure" : reason;
+}
+
+const std::string& Application::Failure() { return s_Failure; }
 bool Application::QuitRequested() { return s_QuitRequested; }
 bool Application::IsHeadless() { return s_Options.Headless; }
 const AppOptions& Application::Options() { return s_Options; }

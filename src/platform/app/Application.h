@@ -37,6 +37,12 @@ public:
     static bool IsHeadless();
     static const AppOptions& Options();
 
+    // Content the run cannot go on with (a level that cannot be raced): the reason goes to the
+    // log as an error; headless runs and pictures stop after the frame and exit non-zero, while a
+    // window stays open so the player can leave through the menus. Cleared by StartUp.
+    static void ReportFailure(const std::string& reason);
+    static const std::string& Failure();
+
     // The window back end plugs in here (the windowed loop lives beside the window code).
     using WindowedLoop = std::function<int(const AppOptions&)>;
     static void SetWindowedLoop(WindowedLoop loop);

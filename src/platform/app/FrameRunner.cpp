@@ -44,6 +44,7 @@ bool FrameRunner::Frame() {
         std::this_thread::sleep_until(m_NextFrame);
     }
     if (Application::QuitRequested()) m_Stopped = true;
+    if (m_Settings.StopOnFailure && !Application::Failure().empty()) m_Stopped = true;
     return !m_Stopped;
 }
 

@@ -33,6 +33,7 @@ public:
         bool Present = false;           // show every frame in the window
         std::function<void()> AfterFrame = nullptr;  // after every frame that ran
         float MaxFramesPerSecond = 0.0f;  // 0: no cap; only real-time runs are capped
+        bool StopOnFailure = false;     // stop after a frame in which Application::ReportFailure was called
     };
 
     explicit FrameRunner(const Settings& settings);
@@ -51,8 +52,9 @@ public:
         return RunUntil([] { return false; }, count);
     }
 
-    // One frame; false once the run has stopped (the window closed, the script quit, or
-    // Application::Quit was asked), in which case nothing more is run.
+    // One frame; false once the run has stopped (the window closed, the script quit,
+    // Application::Quit was asked, or a failure was reported with StopOnFailure), in which case
+    // nothing more is run.
     bool Frame();
     bool Stopped() const { return m_Stopped; }
     int64_t FrameCount() const { return m_FrameCount; }

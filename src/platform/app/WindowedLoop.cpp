@@ -46,9 +46,12 @@ int RunScreenshot(AppOptions options) {
         code = 2;
     } else if (Application::StartUp(options)) {
         FrameRunner runner({.Run = Application::RunOptionsFor(options), .Script = script ? &*script : nullptr,
-                           .AfterFrame = options.AfterEveryFrame});
+                           .AfterFrame = options.AfterEveryFrame, .StopOnFailure = true});
         runner.RunFrames(options.Frames > 0 ? options.Frames : k_DefaultScreenshotFrames);
-        if (!Renderer::Get().SaveScreenshot(options.ScreenshotPath, error)) {
+        // A picture of a run that failed would show something else than was asked for.
+        if (!Application::Failure().empty()) {
+            code = 1;
+        } else if (!Renderer::Get().SaveScreenshot(options.ScreenshotPath, error)) {
             Log::Error("cannot save the screenshot " + options.ScreenshotPath + ": " + error);
             code = 1;
         }

@@ -12,6 +12,8 @@
 #include <limits>
 #include <optional>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace podium {
@@ -130,6 +132,26 @@ OpenOutcome OpenFile(StoreState& state, const std::string& path) {
     return {};
 }
 
+int BindValue(SqliteStatement& upsert, const std::string& key, const StoredValue& value);
+
+// A read-only folder (no room for the journal) or file shows only at the first write: try one now,
+// rolled back, so the player hears of it at the start rather than after a race.
+std::string ProbeWrite(StoreState& state, const std::string& path) {
+    int code = state.Begin.Run();
+    if (code == SQLITE_DONE) {
+        code = BindValue(state.Upsert, "", StoredValue(std::int32_t{0}));
+        code = code == SQLITE_OK ? state.Upsert.Run() : code;
+        state.Upsert.Reset();
+    }
+    const std::string reason = state.Database.LastError();
+    state.Rollback.Run();
+    if (code == SQLITE_DONE) return {};
+    const fs::path folder = fs::path(path).parent_path();
+    if (::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0) return "the folder " + folder.string() + " is read-only";
+    if (::access(path.c_str(), W_OK) != 0) return "the file " + path + " is read-only";
+    return reason;
+}
+
 std::string Timestamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -208,13 +230,21 @@ bool Store::Open(const std::string& filePath) {
     }
     if (outcome.Fault != OpenFault::None) {
         s_State = std::make_unique<StoreState>();
+        s_State->SaveProblem = "cannot open " + filePath + " (" + outcome.Reason + ")";
         Log::Warning(Format("cannot open the store {0} ({1}); settings and progress stay in memory for this run", filePath,
                             outcome.Reason));
         return false;
     }
     s_State->FilePath = filePath;
+    s_State->SaveProblem = ProbeWrite(*s_State, filePath);
+    if (!s_State->SaveProblem.empty())
+        Log::Warning(Format("settings and progress cannot be saved: {0}; this run keeps its changes in memory and the "
+                            "store {1} keeps what it held",
+                            s_State->SaveProblem, filePath));
     return true;
 }
+
+const std::string& Store::SaveProblem() { return State().SaveProblem; }
 
 bool Store::OpenDefault() { return Open((fs::path(Paths::DataDir()) / k_DefaultFileName).string()); }
 
@@ -289,6 +319,7 @@ bool Store::Flush() {
     const auto fail = [&state] {
         const std::string reason = state.Database.LastError();
         state.Rollback.Run();
+        if (state.SaveProblem.empty()) state.SaveProblem = reason;
         Log::Warning(Format("cannot save the store {0} ({1}); the changes stay in memory and the next flush retries them",
                             state.FilePath, reason));
         return false;
@@ -311,6 +342,7 @@ bool Store::Flush() {
     if (state.Commit.Run() != SQLITE_DONE) return fail();
     state.DirtyKeys.clear();
     state.ClearPending = false;
+    state.SaveProblem.clear();  // the folder became writable again
     return true;
 }
 

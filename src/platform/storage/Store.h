@@ -39,6 +39,11 @@ public:
     static void Close();
     // The open file, or empty while the store is in memory.
     static const std::string& FilePath();
+    // Why settings and progress cannot be saved (a read-only folder or file, a file that could
+    // not be opened), found when the store is opened and reported once with Log::Warning then;
+    // empty while saves reach the file, and for a store that lives in memory by design. The
+    // game runs on either way: reads see every write, and the file keeps what it held.
+    static const std::string& SaveProblem();
 
     // A read of a missing key, or of a key stored with another kind, returns the default.
     static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);

@@ -1,7 +1,9 @@
 #include "track/road/RoadSection.h"
 
 #include "platform/assets/MeshFilter.h"
+#include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
@@ -18,7 +20,15 @@ void RoadSection::OnCreate() {
     GetControlPoints(points, widths, banks);
     // A road added in code gets its points after creation and is built then.
     if (points.empty()) return;
-    if (!Build()) Log::Warning("road '" + GetGameObject()->Name + "' has too few control points to build");
+    const Scene* scene = GetGameObject()->GetScene();
+    const std::string where = (scene && !scene->Path().empty() ? scene->Path() + ": " : std::string()) + "the road '" +
+                              GetGameObject()->Name + "'";
+    if (!(PointSpacing >= k_MinPointSpacingMetres)) {
+        Log::Error(Format("{0} has PointSpacing {1:F3} m; it must be at least {2:F1} m, so the road is not built", where, PointSpacing,
+                          k_MinPointSpacingMetres));
+        return;
+    }
+    if (!Build()) Log::Warning(where + " has too few control points to build");
 }
 
 void RoadSection::GetControlPoints(std::vector<Vector3>& points, std::vector<float>& widths,
@@ -46,6 +56,7 @@ RoadCenterLine RoadSection::SampleCenterLine() const {
     std::vector<Vector3> points;
     std::vector<float> widths, banks;
     GetControlPoints(points, widths, banks);
+    if (!(PointSpacing >= k_MinPointSpacingMetres)) return {};
     return RoadSpline::Sample(points, widths, Width, Closed, PointSpacing, banks);
 }
 

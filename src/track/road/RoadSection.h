@@ -25,6 +25,8 @@ public:
     static constexpr const char* k_BarriersName = "Barriers";
     static constexpr const char* k_GroundName = "Ground";
     static constexpr const char* k_TerrainName = "Terrain";
+    // Finer spacing than this asks for more centre-line points than a level can hold.
+    static constexpr float k_MinPointSpacingMetres = 0.1f;
 
     std::vector<Vector3> ControlPoints;   // in this object's space; empty: use child control points
     std::vector<float> Widths;            // per control point; missing or 0 takes Width
@@ -83,7 +85,7 @@ public:
     // The control points in this object's space with their widths (0 where the default applies)
     // and banks.
     void GetControlPoints(std::vector<Vector3>& points, std::vector<float>& widths, std::vector<float>& banks) const;
-    // The centre line in this object's space.
+    // The centre line in this object's space; empty when PointSpacing is below the minimum.
     RoadCenterLine SampleCenterLine() const;
     // The centre line in world space: evenly spaced points, the first not repeated at the end of
     // a closed road.

@@ -12,10 +12,12 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -443,6 +445,69 @@ TEST_F(StoreTest, AMissingFolderKeepsTheStoreInMemory) {
     EXPECT_TRUE(Store::Flush());
     EXPECT_EQ(Store::GetFloat("sfxVol", 1.0f), 0.5f);
     EXPECT_FALSE(FileExists(path));
+}
+
+// A folder or file the player cannot write to is found when the store opens, not at the first
+// save after a race: one warning names it, the saved progress reads as before, this run's changes
+// are kept in memory, and the file is left exactly as it was. Root writes anywhere, so the store
+// is opened by a child process that runs as nobody when the tests run as root.
+TEST_F(StoreTest, AReadOnlyFolderOrFileIsReportedAtOpenAndLosesNothing) {
+    struct Case {
+        const char* Name;
+        fs::perms Folder;
+        fs::perms File;
+        const char* Says;
+    };
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms enter = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    const Case cases[] = {
+        {"read-only folder", readOnly | enter, readOnly | fs::perms::owner_write, "the folder .* is read-only"},
+        {"read-only file", fs::perms::all, readOnly, "the file .* is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Store::Open(DbPath()));
+        Store::SetInt("coins", 120);
+        ASSERT_TRUE(Store::Flush());
+        Store::Close();
+        const std::optional<std::string> before = ReadFile(DbPath());
+        ASSERT_TRUE(before);
+        fs::permissions(DbPath(), c.File);
+        fs::permissions(m_Dir, c.Folder);
+        EXPECT_EXIT(
+            {
+                if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+                LogCapture log;
+                int failed = 0;
+                if (!Store::Open(DbPath())) failed |= 1;
+                if (Store::GetInt("coins", 0) != 120) failed |= 2;
+                if (log.Count(LogLevel::Warning) != 1 || !log.Contains(m_Dir)) failed |= 4;
+                Store::SetInt("coins", 200);
+                if (Store::Flush()) failed |= 8;
+                if (Store::GetInt("coins", 0) != 200) failed |= 16;
+                std::fprintf(stderr, "%s (checks failed: %d)\n", Store::SaveProblem().c_str(), failed);
+                std::_Exit(failed);
+            },
+            ::testing::ExitedWithCode(0), c.Says);
+        fs::permissions(m_Dir, fs::perms::owner_all);
+        fs::permissions(DbPath(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(ReadFile(DbPath()), before);
+        EXPECT_FALSE(FileExists(DbPath() + "-journal"));
+    }
+}
+
+TEST_F(StoreTest, AWritableStoreHasNoSaveProblem) {
+    ASSERT_TRUE(Store::Open(DbPath()));
+    EXPECT_EQ(Store::SaveProblem(), "");
+    Store::SetInt("coins", 5);
+    EXPECT_TRUE(Store::Flush());
+    Store::Close();
+    EXPECT_FALSE(FileExists(DbPath() + "-journal")) << "the probe at open leaves nothing behind";
+    LogCapture log;
+    ASSERT_TRUE(Store::Open(DbPath()));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    EXPECT_EQ(Store::GetInt("coins", 0), 5) << "the probe's rolled-back write changed nothing";
+    EXPECT_FALSE(Store::HasKey(""));
 }
 
 TEST_F(StoreTest, OpenDefaultUsesTheDataFolder) {

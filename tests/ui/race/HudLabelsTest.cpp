@@ -78,6 +78,7 @@ protected:
     T* MakeRaceWith(Text*& label) {
         Scene& scene = MakeScene("Level");
         testing::BuildTrack(scene, testing::CirclePoints(40, 150.0f));
+        testing::LayGround(scene, 400.0f);
         auto root = std::make_unique<GameObject>("Race");
         race = root->AddComponent<RaceManager>();
         race->CarCount = 0;

@@ -23,6 +23,8 @@ struct StoreState {
     std::set<std::string, std::less<>> DirtyKeys;
     // DeleteAll() since the last flush: the flush empties the table before writing DirtyKeys.
     bool ClearPending = false;
+    // Why writes cannot reach the file (see Store::SaveProblem), empty while they can.
+    std::string SaveProblem;
 
     // The statements are declared after the connection so that they are finalized before it.
     SqliteDatabase Database;
