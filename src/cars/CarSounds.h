@@ -57,6 +57,9 @@ public:
     int ImpactCount() const { return m_ImpactCount; }
     int LastImpactStrength() const { return m_LastImpactStrength; }
     bool IsScraping() const { return m_ScrapeSeconds > 0.0f; }
+    // The barrier being scraped: its normal (towards the car) and its distance from the car's centre.
+    const Vector3& ScrapeNormal() const { return m_ScrapeNormal; }
+    float ScrapeDistance() const { return m_ScrapeDistance; }
 
     // The strength of a hit that changes the car's speed by `speedChangeMps`; -1 below the lightest.
     static int ImpactStrength(float speedChangeMps);

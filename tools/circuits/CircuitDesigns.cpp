@@ -166,6 +166,7 @@ Design Autumn() {
     d.Heights = {{0.0f, 0.0f}, {0.06f, 0.0f}, {0.20f, 9.0f}, {0.30f, 14.0f}, {0.40f, 8.0f}, {0.55f, -4.0f},
                  {0.66f, 0.0f}, {0.78f, 6.0f}, {0.90f, 0.0f}, {1.0f, 0.0f}};
     Look& s = d.Style;
+    s.DustColor = {0.52f, 0.40f, 0.26f, 0.40f};
     s.GradeTint = {1.04f, 0.98f, 0.9f, 1.0f};
     s.GradeSaturation = 1.1f;
     s.SkyTop = {0.36f, 0.52f, 0.78f, 1.0f};
@@ -217,6 +218,7 @@ Design Seaside() {
                  {0.42f, 4.0f}, {0.55f, 2.5f}, {0.70f, 9.0f}, {0.84f, 5.0f}, {1.0f, 5.0f}};
     d.BridgeFloorM = -10.0f;
     Look& s = d.Style;
+    s.DustColor = {0.80f, 0.72f, 0.56f, 0.45f};
     s.GradeTint = {0.98f, 1.0f, 1.03f, 1.0f};
     s.SkyTop = {0.18f, 0.50f, 0.88f, 1.0f};
     s.SkyHorizon = {0.74f, 0.88f, 0.98f, 1.0f};
@@ -265,6 +267,7 @@ Design Desert() {
     d.AlternativeTo = At(laid, 9, 10.0f);
     d.AlternativeShifts = 2;
     Look& s = d.Style;
+    s.DustColor = {0.80f, 0.60f, 0.40f, 0.50f};
     s.GradeTint = {1.05f, 0.98f, 0.88f, 1.0f};
     s.GradeContrast = 1.06f;
     s.GroundTexture = "textures/Kerb.png";
@@ -317,6 +320,9 @@ Design City() {
     d.AlternativeTo = At(laid, 16, 12.0f);
     d.AlternativeShifts = 2;
     Look& s = d.Style;
+    s.Headlights = true;
+    s.LampLight = 2.2f;
+    s.DustColor = {0.40f, 0.36f, 0.32f, 0.35f};
     s.GradeTint = {0.92f, 0.96f, 1.06f, 1.0f};
     s.GradeContrast = 1.1f;
     s.GroundTexture = "textures/Concrete.png";
@@ -370,6 +376,8 @@ Design Snow() {
     d.Heights = {{0.0f, 0.0f}, {0.05f, 0.0f}, {0.14f, 8.0f}, {0.24f, 18.0f}, {0.34f, 26.0f}, {0.42f, 28.0f},
                  {0.52f, 20.0f}, {0.62f, 8.0f}, {0.70f, -2.0f}, {0.80f, 2.0f}, {0.92f, 0.0f}, {1.0f, 0.0f}};
     Look& s = d.Style;
+    s.Falling = 2;
+    s.DustColor = {0.94f, 0.96f, 1.0f, 0.60f};
     s.GradeTint = {0.96f, 0.99f, 1.05f, 1.0f};
     s.GroundTexture = "textures/Snow.png";
     s.SkyTop = {0.40f, 0.56f, 0.80f, 1.0f};

@@ -78,6 +78,12 @@ struct Look {
     float SeaLevelM = -1.0e9f;   // water below this height, where the land is lower; far below: none
     Color LampGlow{1.0f, 0.82f, 0.50f, 1.0f};
     float LampGlowIntensity = 1.6f;
+    float LampLight = 0.0f;          // how brightly each street light lights the road; 0: only its glow
+    // Effects: what falls from the sky (0 nothing, 1 rain, 2 snow), what the tyres throw up off
+    // the road, and whether the cars drive with their headlights on.
+    int Falling = 0;
+    Color DustColor{0.50f, 0.42f, 0.30f, 0.40f};
+    bool Headlights = false;
 };
 
 struct Design {

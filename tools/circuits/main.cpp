@@ -24,6 +24,7 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
+#include "props/TrackConditions.h"
 #include "race/StartingGrid.h"
 #include "track/Track.h"
 #include "track/Waypoint.h"
@@ -231,7 +232,18 @@ public:
         for (size_t i = step / 2; i < n; i += step)
             for (const float side : {-1.0f, 1.0f}) {
             const float lateral = side * (HalfWidth(i) + m_Edge + 0.6f);
-            Place("LampPost", Across(i, lateral), math::LookRotation(-side * Tangent(i)));
+            GameObject* post = Place("LampPost", Across(i, lateral), math::LookRotation(-side * Tangent(i)));
+            if (post && m_Design.Style.LampLight > 0.0f) {
+                // Under the lamp's head at the end of its arm.
+                GameObject* head = AddChild(*post, "Light");
+                head->GetTransform().LocalPosition = {2.7f, 7.2f, 0.0f};
+                auto* light = head->AddComponent<Light>();
+                light->Type = LightType::Point;
+                light->LightColor = m_Design.Style.LampGlow;
+                light->Intensity = m_Design.Style.LampLight;
+                light->Range = 20.0f;
+                light->Shadows = false;
+            }
             // The light it throws on the road, where the road lies level enough to take a flat pool.
             if (std::abs(m_Line.Banks[i]) < 1.0f)
                 Place("LightPool", Across(i, lateral - side * 4.5f) + math::k_Up * 0.03f, math::LookRotation(Tangent(i)), 1.0f, 8.0f);
@@ -357,6 +369,10 @@ std::unique_ptr<GameObject> MakeEnvironment(const Look& s) {
     r->GradeContrast = s.GradeContrast;
     r->GradeSaturation = s.GradeSaturation;
     r->GradeTint = s.GradeTint;
+    auto* conditions = env->AddComponent<TrackConditions>();
+    conditions->Falling = static_cast<Precipitation>(s.Falling);
+    conditions->DustColor = s.DustColor;
+    conditions->Headlights = s.Headlights;
     // The level's own sun, found before the race's default one.
     GameObject* sun = AddChild(*env, "Sun");
     sun->GetTransform().LocalRotation = math::Euler(s.SunEuler);

@@ -16,8 +16,9 @@ Vector3 Light::Direction() const {
 }
 
 Light* Light::Sun() {
-    const auto& lights = RenderRegistry::Get().Lights.Items();
-    return lights.empty() ? nullptr : lights.front();
+    for (Light* light : RenderRegistry::Get().Lights.Items())
+        if (light->Type == LightType::Directional) return light;
+    return nullptr;
 }
 
 } // namespace podium

@@ -160,6 +160,26 @@ void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) EmitOne(toWorld);
 }
 
+void ParticleSystem::EmitAt(const Vector3& position, const Vector3& velocity, float count) {
+    m_PlacedDebt += std::max(count, 0.0f) * QualitySettings::Current().ParticleDensity;
+    const int whole = static_cast<int>(m_PlacedDebt);
+    m_PlacedDebt -= static_cast<float>(whole);
+    const Matrix4 toLocal = WorldSpace ? Matrix4(1.0f) : glm::inverse(GetTransform().LocalToWorldMatrix());
+    for (int i = 0; i < whole && static_cast<int>(m_Particles.size()) < std::max(MaxParticles, 0); ++i) {
+        Particle p;
+        const Vector3 direction = RandomUnitVector();
+        p.Position = position + direction * (ShapeRadius * std::cbrt(NextFloat()));
+        p.Velocity = velocity + direction * (StartSpeed * (1.0f - SpeedRandomness * NextFloat()));
+        if (!WorldSpace) {
+            p.Position = Vector3(toLocal * Vector4(p.Position, 1.0f));
+            p.Velocity = glm::mat3(toLocal) * p.Velocity;
+        }
+        p.Lifetime = std::max(0.01f, Lifetime * (1.0f - std::clamp(LifetimeRandomness, 0.0f, 1.0f) * NextFloat()));
+        p.SizeScale = 0.75f + 0.5f * NextFloat();
+        m_Particles.push_back(p);
+    }
+}
+
 void ParticleSystem::Simulate(float seconds) {
     if (seconds <= 0.0f) return;
     const float damping = std::exp(-std::max(Drag, 0.0f) * seconds);

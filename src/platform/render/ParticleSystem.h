@@ -1,7 +1,8 @@
 #pragma once
-// A particle effect: soft round sprites that face the camera, emitted from a point, a sphere, a
-// cone along the object's forward, or the surface of a mesh (an effect laid over a car body, for
-// nitro). Simulated on the CPU every frame in game time, so a paused race freezes it too. Its
+// A particle effect: soft round sprites that face the camera (or streaks drawn out along their
+// motion: sparks, rain), emitted from a point, a sphere, a cone along the object's forward, or
+// the surface of a mesh (an effect laid over a car body, for nitro), or placed one by one where
+// game code says (smoke at a tyre, sparks where a car scrapes a wall). Simulated on the CPU every frame in game time, so a paused race freezes it too. Its
 // random numbers are its own: effects never change the game's random sequence.
 #include "platform/assets/MeshData.h"
 #include "platform/core/Component.h"
@@ -49,6 +50,7 @@ public:
     float ConeAngle = 15.0f;         // degrees off the forward axis
     bool Additive = true;            // glows (fire, nitro); off: alpha-blended (smoke, dust)
     bool WorldSpace = true;          // particles stay where they were emitted as the object moves
+    float Stretch = 0.0f;            // seconds of motion a particle is drawn out over (0: round)
     Ref<GameObject> MeshObject;      // the mesh surface for the Mesh shape (its MeshFilter)
     int Seed = 1;
 
@@ -73,6 +75,7 @@ public:
         v("ConeAngle", ConeAngle);
         v("Additive", Additive);
         v("WorldSpace", WorldSpace);
+        v("Stretch", Stretch);
         v("MeshObject", MeshObject);
         v("Seed", Seed);
     }
@@ -86,6 +89,10 @@ public:
     void Stop(bool clear = false);
     void Clear();
     void Emit(int count);
+    // Emits `count` particles at a world position, each moving with `velocity` plus StartSpeed in
+    // a random direction, spread over ShapeRadius around the point. Quality thins them out as it
+    // thins out the emission rate.
+    void EmitAt(const Vector3& position, const Vector3& velocity, float count);
     bool IsPlaying() const { return m_Playing; }
     // Lays the effect over the surface of `meshObject`'s mesh: the shape becomes Mesh.
     void LayOverMesh(GameObject& meshObject);
@@ -108,6 +115,7 @@ private:
     bool m_Playing = false;
     bool m_Seeded = false;
     float m_EmitDebt = 0.0f;
+    float m_PlacedDebt = 0.0f;
     uint64_t m_Rng = 0;
     // Cumulative triangle areas of the emitting mesh, rebuilt when the mesh changes.
     std::weak_ptr<MeshData> m_AreaMesh;

@@ -15,6 +15,7 @@ struct QualityLevel {
     int MsaaSamples = 0;             // 0: no multisampling
     float DrawDistance = 600.0f;     // metres; the far clip of perspective cameras
     float ParticleDensity = 1.0f;    // fraction of particles emitted
+    int MaxLocalLights = 8;          // point and spot lights nearest the camera that light the scene (up to 8)
 };
 
 class QualitySettings {

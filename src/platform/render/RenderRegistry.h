@@ -14,6 +14,7 @@ class Light;
 class LineRenderer;
 class ParticleSystem;
 class RenderSettings;
+class SkidMarks;
 
 template <class T>
 class RenderList {
@@ -36,6 +37,7 @@ struct RenderRegistry {
     RenderList<ParticleSystem> Particles;
     RenderList<RenderSettings> Settings;
     RenderList<ContactShadow> ContactShadows;
+    RenderList<SkidMarks> Skids;
 
     static RenderRegistry& Get();
 };

@@ -66,9 +66,10 @@ uint64_t Renderer::Impl::Signature(int width, int height, int sceneWidth, int sc
         s.Value(*camera);
         s.Value(camera->GetTransform().LocalToWorldMatrix());
     }
-    if (const Light* sun = Light::Sun()) {
-        s.Value(*sun);
-        s.Value(sun->Direction());
+    for (const Light* light : RenderRegistry::Get().Lights.Items()) {
+        s.Pointer(light);
+        s.Value(*light);
+        s.Value(light->GetTransform().LocalToWorldMatrix());
     }
     s.Value(RenderSettings::Active());
     for (const MeshRenderer* renderer : RenderRegistry::Get().MeshRenderers.Items()) {
@@ -93,6 +94,11 @@ uint64_t Renderer::Impl::Signature(int width, int height, int sceneWidth, int sc
         line->WorldPositions(LinePoints);
         s.Value(LinePoints);
         s.Value(*line);
+    }
+    for (const SkidMarks* marks : RenderRegistry::Get().Skids.Items()) {
+        s.Pointer(marks);
+        s.Value(marks->Version());
+        s.Value(marks->MarkColor);
     }
     // Live particles move every frame.
     for (const ParticleSystem* system : RenderRegistry::Get().Particles.Items())

@@ -1,4 +1,5 @@
-// A camera's view: sky, opaque and transparent meshes, lines and particle effects, with fog.
+// A camera's view: sky, opaque and transparent meshes lit by the sun and the nearest local
+// lights, lines, tyre marks and particle effects, with fog.
 #include "platform/render/internal/RendererImpl.h"
 
 namespace podium {
@@ -22,6 +23,42 @@ void Renderer::Impl::SetSkyLayers(const RenderSettings& rs) {
                                  std::clamp(rs.HorizonHeight, 0.0f, 30.0f) * math::k_Deg2Rad,
                                  static_cast<float>(rs.HorizonSeed % 1000), std::max(rs.HorizonLights, 0.0f)));
     Sky.Set("u_HorizonColor", Linear(rs.HorizonColor));
+}
+
+void Renderer::Impl::PickLocalLights(const Planes& planes, const Vector3& eye) {
+    LightPicks.clear();
+    LightCount = 0;
+    const int limit = std::clamp(QualitySettings::Current().MaxLocalLights, 0, k_MaxLocalLights);
+    if (limit == 0) return;
+    for (const Light* light : RenderRegistry::Get().Lights.Items()) {
+        if (light->Type == LightType::Directional || light->Intensity <= 0.0f || light->Range <= 0.0f) continue;
+        const Vector3 at = light->GetTransform().Position();
+        if (!SphereVisible(planes, at, light->Range)) continue;
+        LightPicks.push_back({light, std::max(glm::length(at - eye) - light->Range, 0.0f)});
+    }
+    const size_t count = std::min(LightPicks.size(), static_cast<size_t>(limit));
+    std::partial_sort(LightPicks.begin(), LightPicks.begin() + static_cast<std::ptrdiff_t>(count), LightPicks.end(),
+                      [](const LightPick& a, const LightPick& b) { return a.Distance < b.Distance; });
+    // Lights near the edge of the picked set fade as they approach it, so that they do not pop
+    // on and off as the camera drives past them.
+    const float cutoff = count < LightPicks.size() ? LightPicks[count].Distance : 1.0e9f;
+    constexpr float k_FadeMetres = 15.0f;
+    for (size_t i = 0; i < count; ++i) {
+        const Light& light = *LightPicks[i].Source;
+        const float fade = std::clamp((cutoff - LightPicks[i].Distance) / k_FadeMetres, 0.0f, 1.0f);
+        if (fade <= 0.0f) continue;
+        const Vector3 at = light.GetTransform().Position();
+        const int slot = LightCount++;
+        LightPositions[static_cast<size_t>(slot)] = Vector4(at, 1.0f / light.Range);
+        float outer = -2.0f, inner = 1.0f;
+        if (light.Type == LightType::Spot) {
+            const float half = 0.5f * std::clamp(light.SpotAngle, 1.0f, 179.0f) * math::k_Deg2Rad;
+            outer = std::cos(half);
+            inner = std::cos(half * 0.6f);
+        }
+        LightColors[static_cast<size_t>(slot)] = Vector4(Linear(light.LightColor) * light.Intensity * fade, outer);
+        LightAxes[static_cast<size_t>(slot)] = Vector4(light.Direction(), inner);
+    }
 }
 
 void Renderer::Impl::DrawItems(const std::vector<DrawItem>& items, bool transparent) {
@@ -116,15 +153,46 @@ void Renderer::Impl::DrawEffects(const Camera& camera, const Matrix4& viewProjec
              Vector4(0.0f, 0.0f, 0.0f, std::min(shadow->Opacity, 1.0f)));
     }
 
+    // Tyre marks go with the shadows: dark, on the road, fading out in the fog.
+    const size_t markStart = ShadowVertices.size();
+    for (SkidMarks* marks : RenderRegistry::Get().Skids.Items()) {
+        if (!camera.SeesLayer(marks->GetGameObject()->Layer)) continue;
+        const Color& c = marks->MarkColor;
+        for (const SkidSegment& s : marks->Segments()) {
+            const Vector4 from(c.r, c.g, c.b, c.a * s.FromOpacity), to(c.r, c.g, c.b, c.a * s.ToOpacity);
+            ShadowVertices.push_back({s.FromLeft, {0.0f, 0.0f}, from});
+            ShadowVertices.push_back({s.ToLeft, {0.0f, 1.0f}, to});
+            ShadowVertices.push_back({s.ToRight, {1.0f, 1.0f}, to});
+            ShadowVertices.push_back({s.FromLeft, {0.0f, 0.0f}, from});
+            ShadowVertices.push_back({s.ToRight, {1.0f, 1.0f}, to});
+            ShadowVertices.push_back({s.FromRight, {1.0f, 0.0f}, from});
+        }
+    }
+    const size_t markVertices = ShadowVertices.size() - markStart;
+
     for (ParticleSystem* system : RenderRegistry::Get().Particles.Items()) {
         if (system->Particles().empty() || !camera.SeesLayer(system->GetGameObject()->Layer)) continue;
         const Matrix4 toWorld = system->WorldSpace ? Matrix4(1.0f) : system->GetTransform().LocalToWorldMatrix();
         std::vector<EffectVertex>& out = system->Additive ? AdditiveVertices : EffectVertices;
+        const float stretch = std::max(system->Stretch, 0.0f);
         for (const Particle& p : system->Particles()) {
             const Vector3 center = system->WorldSpace ? p.Position : Vector3(toWorld * Vector4(p.Position, 1.0f));
             const float half = 0.5f * system->SizeOf(p);
+            const Vector4 color = Encoded(system->ColorOf(p));
+            if (stretch > 0.0f) {
+                // A streak: drawn out along its motion, as wide as the particle, turned to face
+                // the camera about that line.
+                const Vector3 motion = (system->WorldSpace ? p.Velocity : glm::mat3(toWorld) * p.Velocity) * stretch;
+                const Vector3 toCamera = camera.Orthographic ? -camForward : math::Normalized(eye - center);
+                const Vector3 side = math::Normalized(glm::cross(motion, toCamera));
+                if (glm::dot(motion, motion) > half * half && side != Vector3(0.0f)) {
+                    const Vector3 along = motion * 0.5f + math::Normalized(motion) * half, r = side * half;
+                    quad(out, center - along - r, center - along + r, center + along + r, center + along - r, color);
+                    continue;
+                }
+            }
             const Vector3 r = camRight * half, u = camUp * half;
-            quad(out, center - r - u, center - r + u, center + r + u, center + r - u, Encoded(system->ColorOf(p)));
+            quad(out, center - r - u, center - r + u, center + r + u, center + r - u, color);
         }
         Stats.Particles += static_cast<int>(system->Particles().size());
     }
@@ -168,7 +236,8 @@ void Renderer::Impl::DrawEffects(const Camera& camera, const Matrix4& viewProjec
     // Contact shadows first, pulled towards the camera so that they win over the road they lie on.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
-    draw(shadowVertices, ShadowVertices.size(), 2, false, true);
+    draw(shadowVertices, markStart, 2, false, true);
+    draw(shadowVertices + markStart, markVertices, 0, false, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     draw(0, lineVertices, 0, false, false);
     draw(lineVertices, alphaVertices - lineVertices, 1, false, false);
@@ -261,6 +330,13 @@ void Renderer::Impl::RenderCamera(Camera& camera, Vector2 sceneSize) {
                                       1.0f / static_cast<float>(std::max(ShadowResolution, 1)),
                                       static_cast<float>(quality.ShadowFilterTaps), shadows ? 1.0f : 0.0f));
     Lit.Set("u_ShadowFade", Vector2(quality.ShadowDistance, quality.ShadowDistance * 0.2f));
+    PickLocalLights(planes, eye);
+    Lit.Set("u_LightCount", LightCount);
+    if (LightCount > 0) {
+        Lit.Set("u_LightPosition[0]", LightPositions.data(), LightCount);
+        Lit.Set("u_LightColor[0]", LightColors.data(), LightCount);
+        Lit.Set("u_LightAxis[0]", LightAxes.data(), LightCount);
+    }
     DrawItems(Opaque, false);
     if (camera.ClearFlags == CameraClear::Sky) {
         glDepthMask(GL_FALSE);

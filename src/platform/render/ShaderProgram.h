@@ -26,6 +26,8 @@ public:
     void Set(const char* name, const Vector2& v) { glUniform2f(Location(name), v.x, v.y); }
     void Set(const char* name, const Vector3& v) { glUniform3f(Location(name), v.x, v.y, v.z); }
     void Set(const char* name, const Vector4& v) { glUniform4f(Location(name), v.x, v.y, v.z, v.w); }
+    // A uniform array (`name` is its first element's name, "u_Array[0]").
+    void Set(const char* name, const Vector4* values, int count) { glUniform4fv(Location(name), count, &values[0][0]); }
     void Set(const char* name, const glm::mat3& m) { glUniformMatrix3fv(Location(name), 1, GL_FALSE, &m[0][0]); }
     void Set(const char* name, const Matrix4& m) { glUniformMatrix4fv(Location(name), 1, GL_FALSE, &m[0][0]); }
 

@@ -99,6 +99,12 @@ uniform vec3 u_AmbientSky;
 uniform vec3 u_AmbientGround;
 uniform vec3 u_CameraPosition;
 
+// Point and spot lights near the camera (street lamps, headlights); no shadows.
+uniform int u_LightCount;
+uniform vec4 u_LightPosition[8];   // xyz, w: 1 / range
+uniform vec4 u_LightColor[8];      // linear, intensity and fade applied; w: cosine of a spot's outer edge (-2: a point light)
+uniform vec4 u_LightAxis[8];       // a spot's direction; w: cosine of its inner edge
+
 uniform sampler2DShadow u_ShadowMap;
 uniform vec4 u_ShadowParams;     // strength, texel size, taps (1, 4 or 9), on
 uniform vec2 u_ShadowFade;       // distance, fade length
@@ -128,6 +134,25 @@ float SunShadow(float viewDistance) {
     }
     float fade = clamp((u_ShadowFade.x - viewDistance) / max(u_ShadowFade.y, 0.001), 0.0, 1.0);
     return mix(1.0, lit, u_ShadowParams.x * fade);
+}
+
+// Light that falls on the surface from the local lights. Their falloff reaches zero at the range,
+// so a light that is not picked adds nothing where it would have stopped anyway.
+vec3 LocalLight(vec3 n) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < u_LightCount; ++i) {
+        vec3 toLight = u_LightPosition[i].xyz - v_WorldPosition;
+        float d = length(toLight);
+        float x = d * u_LightPosition[i].w;
+        if (x >= 1.0) continue;
+        vec3 l = toLight / max(d, 0.001);
+        float window = 1.0 - x * x;
+        float amount = window * window / (1.0 + 8.0 * x * x) * max(dot(n, l), 0.0);
+        if (u_LightColor[i].w > -1.5)
+            amount *= smoothstep(u_LightColor[i].w, u_LightAxis[i].w, dot(-l, u_LightAxis[i].xyz));
+        sum += u_LightColor[i].rgb * amount;
+    }
+    return sum;
 }
 
 void main() {
@@ -175,6 +200,7 @@ void main() {
             reflection = sky * mix(specularColor, vec3(1.0), fresnel) * u_Smoothness * u_Smoothness * 0.6
                        + sky * coat * (0.03 + 0.5 * fresnel);
         }
+        if (u_LightCount > 0) ambient += LocalLight(n);
         color = diffuseColor * (ambient + u_SunColor * diffuse)
               + u_SunColor * highlight * diffuse
               + reflection

@@ -147,5 +147,30 @@ TEST_F(ParticleSystemTest, SizeAndColourBlendOverALife) {
     EXPECT_FLOAT_EQ(c.a, 0.5f);
 }
 
+// Effects placed by game code (smoke at a tyre, sparks at a scrape) start where they are put,
+// carried by the velocity given, and thin out with the quality level as emission does.
+TEST_F(ParticleSystemTest, PlacedParticlesStartAtTheirPointWithTheirVelocity) {
+    const struct { int Quality; float Asked; size_t Expected; } cases[] = {{1, 40.0f, 40}, {0, 40.0f, 20}, {1, 0.4f, 0}};
+    for (auto c : cases) {
+        QualitySettings::SetQualityLevel(c.Quality);
+        ParticleSystem& system = Add(false);
+        system.ShapeRadius = 0.5f;
+        system.StartSpeed = 1.0f;
+        system.SpeedRandomness = 0.0f;
+        const Vector3 at{10.0f, 2.0f, -4.0f}, velocity{0.0f, 0.0f, 20.0f};
+        system.EmitAt(at, velocity, c.Asked);
+        ASSERT_EQ(system.ParticleCount(), c.Expected) << "quality " << c.Quality << ", " << c.Asked << " asked";
+        for (const Particle& p : system.Particles()) {
+            EXPECT_LE(glm::length(p.Position - at), 0.5f + 1e-4f);
+            EXPECT_NEAR(glm::length(p.Velocity - velocity), 1.0f, 1e-3f);
+        }
+    }
+    // Fractions add up over frames: a smoking tyre at 0.4 puffs a frame still smokes.
+    QualitySettings::SetQualityLevel(1);
+    ParticleSystem& trickle = Add(false);
+    for (int i = 0; i < 10; ++i) trickle.EmitAt(Vector3(0.0f), Vector3(0.0f), 0.4f);
+    EXPECT_EQ(trickle.ParticleCount(), 4u);
+}
+
 } // namespace
 } // namespace podium::testing

@@ -2,6 +2,7 @@
 #include "RenderFixture.h"
 
 #include "platform/assets/MeshFilter.h"
+#include "platform/core/Time.h"
 #include "platform/render/ContactShadow.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Light.h"
@@ -12,6 +13,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/SkidMarks.h"
 #include "platform/render/TextureLibrary.h"
 
 #include <filesystem>
@@ -179,6 +181,116 @@ TEST_F(RendererTest, LinesAndParticlesAreDrawn) {
     EXPECT_GT(Pixel(static_cast<int>(onLine.x), static_cast<int>(onLine.y)).g, 200);
     EXPECT_LT(Pixel(static_cast<int>(onLine.x), static_cast<int>(onLine.y) + 12).g, 10);
     EXPECT_GT(Pixel(static_cast<int>(atEffect.x), static_cast<int>(atEffect.y)).Brightness(), 600);
+}
+
+// Sparks and rain are drawn out along their motion; smoke stays round.
+TEST_F(RendererTest, StretchedParticlesDrawStreaksAlongTheirMotion) {
+    AddCamera({0, 0, -10}, {0, 0, 0});
+    GameObject& effectObject = *m_Scene->CreateObject("Effect");
+    ParticleSystem* effect = effectObject.AddComponent<ParticleSystem>();
+    effect->Looping = false;
+    effect->PlayOnAwake = false;
+    effect->StartSize = effect->EndSize = 0.3f;
+    effect->StartColor = effect->EndColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    effect->Lifetime = 10.0f;
+    effect->StartSpeed = 0.0f;
+    effect->ShapeRadius = 0.0f;
+    effect->EmitAt({0, 0, 0}, {20, 0, 0}, 1.0f);
+    // Held still where it was emitted, whatever its speed.
+    Time::SetTimeScale(0.0f);
+    const Vector2 screen{k_Width, k_Height};
+    auto brightness = [&](const Vector3& at) {
+        const Vector3 p = Camera::Main()->WorldToScreenPoint(at, screen);
+        return Pixel(static_cast<int>(p.x), static_cast<int>(p.y)).Brightness();
+    };
+    const struct { float Stretch; bool Along; } cases[] = {{0.1f, true}, {0.0f, false}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.Stretch);
+        effect->Stretch = c.Stretch;
+        Render();
+        EXPECT_GT(brightness({0, 0, 0}), 400);
+        EXPECT_EQ(brightness({0.8f, 0, 0}) > 200, c.Along);
+        EXPECT_LT(brightness({0, 0.8f, 0}), 30) << "no wider than the particle";
+    }
+    Time::SetTimeScale(1.0f);
+}
+
+// At night the road is lit by lamps and headlights: a point light all round within its range, a
+// spot light only inside its cone; Low takes fewer of them, the nearest to the camera first.
+TEST_F(RendererTest, LocalLightsLightWhatIsWithinTheirReach) {
+    FindObjectOfType<RenderSettings>()->AmbientIntensity = 0.0f;
+    AddCamera({0, 30, 0}, {90, 0, 0});
+    AddMesh("primitives/Plane", {0, 0, 0}, Vector3(80.0f), {0.8f, 0.8f, 0.8f, 1.0f}, false);
+    const Vector2 screen{k_Width, k_Height};
+    auto brightness = [&](const Vector3& at) {
+        const Vector3 p = Camera::Main()->WorldToScreenPoint(at, screen);
+        return Pixel(static_cast<int>(p.x), static_cast<int>(p.y)).Brightness();
+    };
+    GameObject& lamp = *m_Scene->CreateObject("Lamp");
+    lamp.GetTransform().LocalPosition = {0, 3, 0};
+    lamp.GetTransform().SetLocalEulerAngles({90, 0, 0});
+    Light* light = lamp.AddComponent<Light>();
+    light->Range = 8.0f;
+    light->Intensity = 2.0f;
+    light->SpotAngle = 40.0f;
+    const struct { LightType Type; float Lit, Dark; } cases[] = {{LightType::Point, 4.0f, 9.0f}, {LightType::Spot, 0.5f, 4.0f}};
+    for (auto c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Type));
+        light->Type = c.Type;
+        Render();
+        EXPECT_GT(brightness({0, 0, 0}), 150) << "under the light";
+        EXPECT_GT(brightness({c.Lit, 0, 0}), 20);
+        EXPECT_LT(brightness({c.Dark, 0, 0}), 6);
+        EXPECT_LT(brightness({-c.Dark, 0, c.Dark}), 6);
+    }
+    light->SetEnabled(false);
+    Render();
+    EXPECT_LT(brightness({0, 0, 0}), 6) << "a disabled light lights nothing";
+
+    // A row of lamps running away from a camera at one end.
+    lamp.SetActive(false);
+    for (int i = 0; i < 6; ++i) {
+        GameObject& row = *m_Scene->CreateObject("Row Lamp");
+        row.GetTransform().LocalPosition = {-10.0f + 6.0f * static_cast<float>(i), 2, 6};
+        Light* l = row.AddComponent<Light>();
+        l->Type = LightType::Point;
+        l->Range = 4.0f;
+        l->Intensity = 2.0f;
+    }
+    Camera::Main()->GetTransform().LocalPosition = {-40, 20, 6};
+    Camera::Main()->GetTransform().SetLocalEulerAngles({25, 90, 0});
+    const struct { int Quality; bool FarLit; } levels[] = {{1, true}, {0, false}};
+    for (auto level : levels) {
+        SCOPED_TRACE(level.Quality);
+        QualitySettings::SetQualityLevel(level.Quality);
+        Render();
+        EXPECT_GT(brightness({-10, 0, 6}), 100) << "the nearest lamp";
+        EXPECT_EQ(brightness({20, 0, 6}) > 60, level.FarLit) << "the farthest lamp";
+    }
+}
+
+TEST_F(RendererTest, SkidMarksDarkenTheRoadAtEveryLevel) {
+    AddCamera({0, 12, 0}, {90, 0, 0});
+    AddSun({60, 30, 0});
+    AddMesh("primitives/Plane", {0, 0, 0}, Vector3(40.0f), {0.7f, 0.7f, 0.7f, 1.0f}, false);
+    SkidMarks* marks = m_Scene->CreateObject("Marks")->AddComponent<SkidMarks>();
+    marks->Width = 0.6f;
+    for (float z = -2.0f; z <= 2.0f; z += 0.5f) marks->AddPoint(0, {0, 0, z}, math::k_Up, {0, 0, 1}, 1.0f);
+    const Vector2 screen{k_Width, k_Height};
+    auto brightness = [&](const Vector3& at) {
+        const Vector3 p = Camera::Main()->WorldToScreenPoint(at, screen);
+        return Pixel(static_cast<int>(p.x), static_cast<int>(p.y)).Brightness();
+    };
+    for (int level = 0; level < QualitySettings::Count(); ++level) {
+        SCOPED_TRACE(QualitySettings::Level(level).Name);
+        QualitySettings::SetQualityLevel(level);
+        Render();
+        EXPECT_LT(brightness({0, 0, 0}), brightness({2, 0, 0}) * 2 / 3);
+        EXPECT_NEAR(brightness({2, 0, 0}), brightness({0, 0, 3.5f}), 8) << "nothing beyond the strip";
+    }
+    marks->Clear();
+    Render();
+    EXPECT_NEAR(brightness({0, 0, 0}), brightness({2, 0, 0}), 8);
 }
 
 TEST_F(RendererTest, PostProcessingAppliesOnlyWhileEnabled) {

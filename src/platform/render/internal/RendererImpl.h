@@ -23,6 +23,7 @@
 #include "platform/render/Screenshot.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/ShaderSources.h"
+#include "platform/render/SkidMarks.h"
 #include "platform/render/TextureLibrary.h"
 #include "platform/render/internal/FrameSignature.h"
 #include "platform/render/internal/GlObjects.h"
@@ -218,6 +219,16 @@ struct Renderer::Impl {
     std::unordered_map<std::string, gl::Texture> Textures;   // material textures by key (0: failed)
     std::unordered_map<const UiImage*, GpuImage> UiImages;
 
+    // The local lights that light the current camera's view.
+    static constexpr int k_MaxLocalLights = 8;
+    struct LightPick {
+        const Light* Source = nullptr;
+        float Distance = 0.0f;
+    };
+    std::vector<LightPick> LightPicks;
+    std::array<Vector4, k_MaxLocalLights> LightPositions{}, LightColors{}, LightAxes{};
+    int LightCount = 0;
+
     std::vector<DrawItem> Opaque, Transparent, Casters;
     std::vector<EffectVertex> EffectVertices;
     std::vector<EffectVertex> AdditiveVertices;
@@ -255,6 +266,7 @@ struct Renderer::Impl {
     bool RenderShadowMap(const Camera& camera, float aspect, const Vector3& sunDirection, Matrix4& shadowMatrix,
                          float& texelWorld);
     void DrawItems(const std::vector<DrawItem>& items, bool transparent);
+    void PickLocalLights(const Planes& planes, const Vector3& eye);
     void DrawEffects(const Camera& camera, const Matrix4& viewProjection, const Vector3& eye, bool fog);
     void SetAtmosphere(ShaderProgram& program, bool fog);
     void SetSkyLayers(const RenderSettings& rs);

@@ -1,0 +1,71 @@
+#pragma once
+// What a car throws off as it drives: tyre smoke and dark marks on the road where a tyre slides,
+// dust where it runs on grass, sand or snow, sparks where the body scrapes a barrier, and for the
+// player's car streaks rushing past the camera near top speed. At night it lights the road
+// ahead with its headlights. The effects are made when the car starts; the car itself is not
+// touched, so a race without a screen runs the same.
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+#include <array>
+
+namespace podium {
+
+class CarController;
+class CarSounds;
+class Light;
+class ParticleSystem;
+class SkidMarks;
+
+class CarEffects : public Component {
+    PODIUM_COMPONENT(CarEffects)
+public:
+    float MarkSlip = 0.3f;           // a tyre sliding more than this marks the road...
+    float SmokeSlip = 0.4f;          // ...and smokes beyond this, fully at SmokeSlip + 0.4
+    float SmokePerSecond = 28.0f;    // puffs per second from one tyre at full slide
+    float LooseFriction = 0.8f;      // ground gripping less than this is grass, sand or snow
+    float DustPerSecond = 22.0f;     // puffs per second from one tyre at 25 m/s off the road
+    float SparksPerSecond = 140.0f;  // at a hard scrape
+    float SpeedLinesFrom = 0.72f;    // fraction of the top speed where streaks begin
+    bool SpeedLines = false;         // the car the camera follows
+    Vector3 HeadlightPosition{0.0f, 0.15f, 2.1f};   // where the headlights shine from, in the car's frame
+
+    template <class V> void VisitFields(V& v) {
+        v("MarkSlip", MarkSlip);
+        v("SmokeSlip", SmokeSlip);
+        v("SmokePerSecond", SmokePerSecond);
+        v("LooseFriction", LooseFriction);
+        v("DustPerSecond", DustPerSecond);
+        v("SparksPerSecond", SparksPerSecond);
+        v("SpeedLinesFrom", SpeedLinesFrom);
+        v("SpeedLines", SpeedLines);
+        v("HeadlightPosition", HeadlightPosition);
+    }
+
+    void OnStart() override;
+    void OnLateUpdate() override;
+    void OnDisable() override;
+
+    ParticleSystem* Smoke() const { return m_Smoke.Get(); }
+    ParticleSystem* Dust() const { return m_Dust.Get(); }
+    ParticleSystem* Sparks() const { return m_Sparks.Get(); }
+    ParticleSystem* Streaks() const { return m_Streaks.Get(); }
+    SkidMarks* Marks() const { return m_Marks.Get(); }
+    Light* Headlight() const { return m_Headlight.Get(); }
+
+private:
+    void CreateEffects();
+    void Wheels(float dt);
+    void Scrape(float dt);
+    void Streak(float dt);
+
+    Ref<CarController> m_Car;
+    Ref<CarSounds> m_Sounds;
+    Ref<ParticleSystem> m_Smoke, m_Dust, m_Sparks, m_Streaks;
+    Ref<SkidMarks> m_Marks;
+    Ref<Light> m_Headlight;
+    uint64_t m_Rng = 0x9E3779B97F4A7C15ull;
+};
+
+} // namespace podium
