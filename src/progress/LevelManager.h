@@ -13,12 +13,14 @@ namespace podium {
 struct Level {
     std::string SceneAssetPath;          // the level's scene, loaded by this path
     std::string PreviewImageReference;   // the level selection's picture, a key in the asset loader
+    float LengthMetres = 0.0f;           // of a lap along the road's centre line; 0 when not known
 
     const std::string& ScenePath() const { return SceneAssetPath; }
 
     template <class V> void VisitFields(V& v) {
         v("SceneAssetPath", SceneAssetPath);
         v("PreviewImageReference", PreviewImageReference);
+        v("LengthMetres", LengthMetres);
     }
 };
 

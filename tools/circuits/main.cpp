@@ -483,12 +483,14 @@ nlohmann::json CameraObject(const std::string& name, const Vector3& at, const Ve
     return {{"name", name}, {"position", {at.x, at.y, at.z}}, {"rotation", {euler.x, euler.y, euler.z}}, {"components", {camera}}};
 }
 
-bool WriteCircuit(const Design& d, const std::string& folder, const std::string& views) {
+// `lengthMetres` receives the length of the road's centre line, for the level catalogue.
+bool WriteCircuit(const Design& d, const std::string& folder, const std::string& views, float& lengthMetres) {
     Scene& scene = SceneManager::CreateScene(d.Title);
     GameObject* environment = scene.Adopt(MakeEnvironment(d.Style));
     GameObject* road = scene.Adopt(MakeRoad(d));
     auto* section = road->GetComponent<RoadSection>();
     const float lineLength = section->SampleCenterLine().Length;
+    lengthMetres = lineLength;
     for (const Vector2& span : d.Bridges) section->TerrainSettings.Bridges.emplace_back(std::round(span.x * lineLength), std::round(span.y * lineLength));
 
     // A track made before its waypoints reports its empty chain; that is expected here.
@@ -599,12 +601,14 @@ bool WriteCircuit(const Design& d, const std::string& folder, const std::string&
     return true;
 }
 
-bool WriteCatalogue(const std::vector<Design>& designs, const std::string& folder) {
+bool WriteCatalogue(const std::vector<Design>& designs, const std::vector<float>& lengthsMetres, const std::string& folder) {
     std::string text = "{\"Levels\": [\n";
     for (size_t i = 0; i < designs.size(); ++i) {
         const std::string stem = designs[i].File.substr(0, designs[i].File.find('.'));
+        // Whole metres: the level list shows tenths of a kilometre.
+        const long length = std::lround(lengthsMetres[i]);
         text += "\t{\"SceneAssetPath\": \"levels/" + designs[i].File + "\", \"PreviewImageReference\": \"images/levels/" + stem +
-                ".png\"}" + (i + 1 < designs.size() ? ",\n" : "\n");
+                ".png\", \"LengthMetres\": " + std::to_string(length) + "}" + (i + 1 < designs.size() ? ",\n" : "\n");
     }
     text += "]}\n";
     CreateDirectories(folder);
@@ -622,7 +626,10 @@ int main(int argc, char** argv) {
     app.add_option("--views", views, "folder for scenes that look at each circuit from above and from its preview camera");
     CLI11_PARSE(app, argc, argv);
     const std::vector<podium::circuits::Design> designs = podium::circuits::AllDesigns();
-    for (const auto& design : designs)
-        if (!podium::WriteCircuit(design, out + "/levels", views)) return 1;
-    return podium::WriteCatalogue(designs, out + "/levels") ? 0 : 1;
+    std::vector<float> lengths;
+    for (const auto& design : designs) {
+        lengths.push_back(0.0f);
+        if (!podium::WriteCircuit(design, out + "/levels", views, lengths.back())) return 1;
+    }
+    return podium::WriteCatalogue(designs, lengths, out + "/levels") ? 0 : 1;
 }

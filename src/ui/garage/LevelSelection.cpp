@@ -11,7 +11,13 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImageLoader.h"
 #include "progress/LevelManager.h"
+#include "progress/SavedProgress.h"
+#include "race/RaceTime.h"
+#include "settings/Preferences.h"
 #include "ui/garage/GarageScreenManager.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace podium {
 
@@ -32,8 +38,32 @@ void LevelSelectionItem::Init(const Level& level, bool isLocked, std::function<v
 }
 
 void LevelSelectionItem::OnEnable() {
+    WriteFacts();
     // A picture that arrived while the entry was hidden is put in place when it shows again.
     StartRoutine(SetImage_Coroutine());
+}
+
+void LevelSelectionItem::SetFacts(float lengthMetres, float recordSeconds) {
+    m_LengthMetres = lengthMetres;
+    m_RecordSeconds = recordSeconds;
+    WriteFacts();
+}
+
+std::string LevelSelectionItem::LengthToString(float metres, bool imperial) {
+    constexpr float k_MetresPerMile = 1609.344f;
+    const float value = imperial ? metres / k_MetresPerMile : metres / 1000.0f;
+    const long tenths = std::lround(value * 10.0f);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + (imperial ? " mi" : " km");
+}
+
+void LevelSelectionItem::WriteFacts() {
+    if (LengthText) {
+        LengthText->GetGameObject()->SetActive(m_LengthMetres > 0.0f);
+        if (m_LengthMetres > 0.0f) LengthText->SetText(LengthToString(m_LengthMetres, Preferences::UseImperialUnits()));
+    }
+    if (RecordText)
+        RecordText->SetText(m_RecordSeconds > SavedProgress::k_NoRecordSeconds ? RaceTime::TimeToStringWithMs(m_RecordSeconds)
+                                                                               : std::string(k_NoRecordText));
 }
 
 Routine LevelSelectionItem::SetImage_Coroutine() {
@@ -65,8 +95,21 @@ void LevelSelection::OnCreate() {
         auto* item = clone->GetComponent<LevelSelectionItem>();
         m_Items.emplace_back(item);
         item->Init(levels->GetLevel(idx), idx > careerIdx, [this, idx] { StartLevel(idx); }, idx);
+        item->SetFacts(levels->GetLevel(idx).LengthMetres, BestRecordSeconds(idx, levels->LevelCount()));
     }
     templateObject->SetActive(false);
+}
+
+float LevelSelection::BestRecordSeconds(int32_t levelIdx, int32_t levelCount) {
+    float best = SavedProgress::k_NoRecordSeconds;
+    if (levelCount <= 0) return best;
+    // Career races store only under indices the career has reached.
+    const int32_t lastKey = std::max(podium::GameManager::CurrentCareerLevelIdx(), levelIdx);
+    for (int32_t key = levelIdx; key <= lastKey; key += levelCount) {
+        const float time = SavedProgress::RecordTime(key);
+        if (time > SavedProgress::k_NoRecordSeconds && (best <= SavedProgress::k_NoRecordSeconds || time < best)) best = time;
+    }
+    return best;
 }
 
 void LevelSelection::StartLevel(int32_t idx) {

@@ -1,8 +1,8 @@
 #pragma once
 // The level list reached through free ride: one entry per level of the catalogue, made from a
 // template entry, each with the level's number, its preview picture and either a start button or
-// a lock. A level is open once the career has reached it; the locks are settled when the list is
-// built.
+// a lock, and the circuit's length and best time. A level is open once the career has reached it;
+// the locks are settled when the list is built.
 #include "platform/assets/AssetLoader.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -33,15 +33,24 @@ public:
     Ref<Text> LevelNameText;
     Ref<Image> PreviewImage;
     Ref<Image> LockImage;
+    Ref<Text> LengthText;   // "4.2 km" or "2.6 mi", as the player's units are
+    Ref<Text> RecordText;   // the best time raced on the circuit, or dashes
 
     template <class V> void VisitFields(V& v) {
         v("StartRaceButton", StartRaceButton);
         v("LevelNameText", LevelNameText);
         v("PreviewImage", PreviewImage);
         v("LockImage", LockImage);
+        v("LengthText", LengthText);
+        v("RecordText", RecordText);
     }
 
+    static constexpr const char* k_NoRecordText = "--:--.---";
+
     void Init(const Level& level, bool isLocked, std::function<void()> callback, int32_t idx);
+    // The circuit's figures; written again each time the entry shows, in the units then chosen.
+    void SetFacts(float lengthMetres, float recordSeconds);
+    static std::string LengthToString(float metres, bool imperial);
     const AssetHandle& Handle() const { return m_Handle; }
 
     void OnEnable() override;
@@ -49,8 +58,11 @@ public:
 
 private:
     Routine SetImage_Coroutine();
+    void WriteFacts();
 
     AssetHandle m_Handle;
+    float m_LengthMetres = 0.0f;
+    float m_RecordSeconds = -1.0f;
     Connection m_StartListener;
 };
 
@@ -70,6 +82,10 @@ public:
         v("BackButton", BackButton);
         v("ScreenManager", ScreenManager);
     }
+
+    // The best time stored for a circuit: free rides keep it under the level's index, career races
+    // under the career index, which runs past the level count season after season.
+    static float BestRecordSeconds(int32_t levelIdx, int32_t levelCount);
 
     // The entries made for the levels, in level order.
     const std::vector<Ref<LevelSelectionItem>>& Items() const { return m_Items; }

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/input/Input.h"
 #include "race/RaceManager.h"
 
 namespace podium {
@@ -20,8 +21,19 @@ void MinimapCameraController::OnLateUpdate() {
     if (!target || !camera) return;
     const Transform& car = target->GetTransform();
     const float yaw = car.EulerAngles().y;
-    camera->GetTransform().SetPositionAndRotation(car.Position() + Vector3(0.0f, k_HeightAboveCar, 0.0f),
+    const podium::Minimap* minimap = Minimap.Get();
+    if (!FitCircuit || !minimap || minimap->Circuit().Radius <= 0.0f) {
+        camera->GetTransform().SetPositionAndRotation(car.Position() + Vector3(0.0f, k_HeightAboveCar, 0.0f),
+                                                       math::Euler(90.0f, yaw, 0.0f));
+        return;
+    }
+    const podium::Minimap::Circle& circuit = minimap->Circuit();
+    camera->GetTransform().SetPositionAndRotation(circuit.Centre + Vector3(0.0f, k_HeightAboveCar, 0.0f),
                                                    math::Euler(90.0f, yaw, 0.0f));
+    // A circle fits at every turn of the map once it fits the shorter side of the view.
+    const float aspect = camera->Aspect(Input::ScreenSize());
+    const float radius = circuit.Radius + MarginMetres * minimap->SizeScale();
+    camera->OrthographicSize = aspect > 0.0f && aspect < 1.0f ? radius / aspect : radius;
 }
 
 } // namespace podium

@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "progress/SavedProgress.h"
 #include "settings/Preferences.h"
 #include "support/EngineFixture.h"
 #include "support/TempAssets.h"
@@ -50,7 +51,10 @@ protected:
             const std::string key = "levels/level" + std::to_string(i) + ".json";
             m_Assets->Write(key, R"({"objects": [{"name": "Level)" + std::to_string(i) + R"("}]})");
             const std::string picture = i == 0 ? k_PictureKey : i == 1 ? "images/levels/missing.png" : "";
-            catalogue += (i ? ", " : "") + Format(R"({"SceneAssetPath": "{0}", "PreviewImageReference": "{1}"})", key, picture);
+            // The third level's length is not known.
+            const int length = i == 2 ? 0 : 2249 + 500 * i;
+            catalogue += (i ? ", " : "") + Format(R"({"SceneAssetPath": "{0}", "PreviewImageReference": "{1}", "LengthMetres": {2}})",
+                                                  key, picture, length);
         }
         m_Assets->Write("levels/LevelManager.json", catalogue + "]}");
     }
@@ -78,6 +82,8 @@ protected:
         m_Template->PreviewImage = scene.CreateObject("Preview", entry)->AddComponent<Image>();
         m_Template->PreviewImage->SetPictureKey("images/template.png");
         m_Template->LockImage = scene.CreateObject("Lock", entry)->AddComponent<Image>();
+        m_Template->LengthText = scene.CreateObject("Length", entry)->AddComponent<Text>();
+        m_Template->RecordText = scene.CreateObject("Record", entry)->AddComponent<Text>();
         m_Selection = root->AddComponent<LevelSelection>();
         m_Selection->ItemTemplate = m_Template;
         m_Selection->GameManager = m_Manager;
@@ -167,6 +173,51 @@ TEST_F(LevelSelectionTest, BackReturnsToTheMainScreen) {
     Build();
     m_Selection->BackButton->Click();
     EXPECT_EQ(m_Screens->CurrentScreen(), Screen::MainScreen);
+}
+
+TEST_F(LevelSelectionTest, EntriesShowTheCircuitsLengthInThePlayersUnitsAndItsBestTime) {
+    // Free rides store under the level's index, career races under the career index, which runs
+    // on past the level count: level 3's best is its second season's, level 4 has none.
+    GameManager::SetCurrentCareerLevelIdx(8);
+    SavedProgress::SetRecordTime(0, 95.25f);
+    SavedProgress::SetRecordTime(1, 3599.5f);
+    SavedProgress::SetRecordTime(2, 80.0f);
+    SavedProgress::SetRecordTime(2 + k_LevelCount, 71.5f);
+    SavedProgress::SetRecordTime(3 + 2 * k_LevelCount, 60.0f);   // a season not begun yet is no race
+    Preferences::SetUseImperialUnits(false);
+    Build();
+    struct Expect {
+        bool LengthShown;
+        const char* Metric;
+        const char* Imperial;
+        const char* Record;
+    };
+    const Expect expected[k_LevelCount] = {
+        {true, "2.2 km", "1.4 mi", "01:35.250"},
+        {true, "2.7 km", "1.7 mi", "59:59.500"},
+        {false, "", "", "01:11.500"},
+        {true, "3.7 km", "2.3 mi", LevelSelectionItem::k_NoRecordText},
+        {true, "4.2 km", "2.6 mi", LevelSelectionItem::k_NoRecordText},
+    };
+    auto check = [&](bool imperial) {
+        for (int i = 0; i < k_LevelCount; ++i) {
+            SCOPED_TRACE(i);
+            const LevelSelectionItem& item = *m_Selection->Items()[static_cast<size_t>(i)];
+            const Expect& e = expected[i];
+            EXPECT_EQ(item.LengthText->GetGameObject()->ActiveSelf(), e.LengthShown);
+            if (e.LengthShown) {
+                EXPECT_EQ(item.LengthText->GetText(), imperial ? e.Imperial : e.Metric);
+            }
+            EXPECT_EQ(item.RecordText->GetText(), e.Record);
+        }
+    };
+    check(false);
+    // A change of units in the settings shows the next time the list opens.
+    Preferences::SetUseImperialUnits(true);
+    GameObject* list = m_Template->GetGameObject()->Parent();
+    list->SetActive(false);
+    list->SetActive(true);
+    check(true);
 }
 
 } // namespace
