@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
     app.add_option("--races", simulation.Races, "simulation: races to run, seeds S, S+1, ...")
         ->capture_default_str()
         ->check(CLI::Range(1, 100000));
+    app.add_option("--car", simulation.PlayerCar, "simulation: catalogue index of the player's car (default: the stored choice)")
+        ->check(CLI::Range(0, 9999));
     app.add_option("--max-race-seconds", simulation.MaxRaceSeconds, "simulation: game time after which a race is cut off")
         ->capture_default_str()
         ->check(CLI::Range(1.0f, 36000.0f));

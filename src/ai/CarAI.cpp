@@ -8,6 +8,7 @@
 #include "track/PositionTracker.h"
 #include "track/Track.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace podium {
@@ -45,10 +46,12 @@ void CarAI::SetOtherCars(const std::vector<PositionTracker*>& cars) {
     const PositionTracker* own = GetComponent<PositionTracker>();
     m_OtherCars.clear();
     m_OtherAIs.clear();
+    m_OtherControllers.clear();
     for (PositionTracker* other : cars) {
         if (!other || other == own) continue;
         m_OtherCars.emplace_back(other);
         m_OtherAIs.emplace_back(other->GetComponent<CarAI>());
+        m_OtherControllers.emplace_back(other->GetComponent<CarController>());
     }
 }
 
@@ -67,6 +70,8 @@ void CarAI::OnLateUpdate() {
         return;
     }
     if (!m_CurrentTrack) return;
+    if (m_RacingSeconds == 0.0f) m_GridLateralOffset = tracker->GetLateralPosition();
+    m_RacingSeconds += Time::DeltaTime();
     const int32_t idx = tracker->CurrentSegmentIdx();
     const Vector3 target = UpdateTargetPosition(idx);
     UpdateSteering(target);
@@ -93,14 +98,43 @@ Vector3 CarAI::UpdateTargetPosition(int32_t currentSegmentIdx) {
             seen.SpeedKph = driver->Speed();
             seen.TargetLateralOffset = driver->m_TargetLateralOffset;
         }
-        driving::AddCarHeat(heatLine, currentSegmentIdx, ownSpeed, radius, seen);
+        driving::AddCarHeat(heatLine, currentSegmentIdx, ownSpeed, radius, seen, driving::k_SharedPathMetres);
     }
-    m_TargetLateralOffset = heatLine.GetOptimalPosition(tracker.GetLateralPosition());
-    m_CurrentLateralOffset =
-        math::Lerp(m_CurrentLateralOffset, m_TargetLateralOffset, Time::DeltaTime() * driving::k_LaneEaseRate);
+    if (m_RacingSeconds < driving::k_KeepGridLaneSeconds) {
+        // Off the grid every car keeps its lane: the packed field would cross over itself.
+        m_TargetLateralOffset = m_GridLateralOffset;
+        m_CurrentLateralOffset = m_GridLateralOffset;
+    } else {
+        m_TargetLateralOffset = heatLine.GetOptimalPosition(tracker.GetLateralPosition());
+        m_CurrentLateralOffset =
+            math::Lerp(m_CurrentLateralOffset, m_TargetLateralOffset, Time::DeltaTime() * driving::k_LaneEaseRate);
+    }
     const float lookAhead = driving::LookAheadDistance(m_DesiredSpeedMps, ownSpeed, AimAheadSeconds);
     return driving::TargetPoint(track, currentSegmentIdx, tracker.GetDistanceAlongSegment(), lookAhead,
                                 m_CurrentLateralOffset);
+}
+
+float CarAI::FollowingSpeedMps(int32_t currentSegmentIdx) {
+    PositionTracker& own = *m_PositionTracker;
+    const float spacing = m_CurrentTrack->AvgDistanceBetweenWaypoints();
+    const float ownAlong = own.GetDistanceAlongSegment();
+    const float ownLateral = own.GetLateralPosition();
+    float limit = math::k_MaxFloat;
+    for (size_t i = 0; i < m_OtherCars.size(); ++i) {
+        PositionTracker* other = m_OtherCars[i].Get();
+        if (!other) continue;
+        const int32_t diff = other->CurrentSegmentIdx() - currentSegmentIdx;
+        // Running indices count laps, so this is how far ahead along the road it really is.
+        const float gap = static_cast<float>(diff) * spacing + other->GetDistanceAlongSegment() - ownAlong;
+        if (!(gap > 0.0f) || gap > driving::k_FollowRangeMetres) continue;
+        const CarController* controller = m_OtherControllers[i].Get();
+        driving::CarAhead ahead;
+        ahead.GapMetres = gap;
+        ahead.LateralGapMetres = other->GetLateralPosition() - ownLateral;
+        ahead.SpeedMps = controller ? controller->Speed() * k_KphToMps : 0.0f;
+        limit = std::min(limit, driving::FollowingSpeedMps(ahead));
+    }
+    return limit;
 }
 
 void CarAI::UpdateSteering(const Vector3& runnerPosition) {
@@ -139,6 +173,7 @@ void CarAI::UpdateSpeed(int32_t currentSegmentIdx) {
         baseKph = driving::BaseSpeedKph(bend) * track.GetWidth(judged) / 10.0f;
     }
     m_DesiredSpeedMps = baseKph * SpeedModifier * m_AggressivityModifier * k_KphToMps;
+    if (!m_FinishedRace) m_DesiredSpeedMps = std::min(m_DesiredSpeedMps, FollowingSpeedMps(currentSegmentIdx));
 
     const driving::Pedals pedals =
         driving::SpeedPedals(m_AccelerationPid, m_BrakingPid, m_DesiredSpeedMps, speed, controller.SteerInput, dt);

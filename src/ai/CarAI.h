@@ -59,6 +59,7 @@ public:
     float CurrentLateralOffset() const { return m_CurrentLateralOffset; }
     float DesiredSpeedMps() const { return m_DesiredSpeedMps; }
     float ReverseTimer() const { return m_ReverseTimer; }
+    float RacingSeconds() const { return m_RacingSeconds; }
     bool FinishedRace() const { return m_FinishedRace; }
     float AfterRaceSpeed() const { return m_AfterRaceSpeed; }
     // The cars this driver looks out for: those already there on its first frame, then every car
@@ -76,6 +77,8 @@ public:
 
 private:
     float Speed() const;  // km/h, as the controller reports it
+    // The lowest speed that keeps the car from running into one ahead in its path (m/s).
+    float FollowingSpeedMps(int32_t currentSegmentIdx);
 
     float m_AggressivityModifier = 0.0f;
     bool m_Active = false;
@@ -95,6 +98,9 @@ private:
     Ref<CarController> m_Controller;
     Ref<Track> m_CurrentTrack;
     float m_DesiredSpeedMps = k_MaxSpeedKph;
+    std::vector<Ref<CarController>> m_OtherControllers;  // index for index with m_OtherCars
+    float m_RacingSeconds = 0.0f;  // since the start signal
+    float m_GridLateralOffset = 0.0f;  // where it stood across the road at the start
 };
 
 } // namespace podium

@@ -9,7 +9,8 @@ namespace podium::driving {
 
 float HeatRadius(float avgDistanceBetweenWaypoints) { return k_HeatRangeMetres / avgDistanceBetweenWaypoints; }
 
-void AddCarHeat(HeatLine& heatLine, int32_t ownSegmentIdx, float ownSpeedKph, float heatRadius, const OtherCar& other) {
+void AddCarHeat(HeatLine& heatLine, int32_t ownSegmentIdx, float ownSpeedKph, float heatRadius, const OtherCar& other,
+                float halfWidthMetres) {
     const int32_t diff = other.SegmentIdx - ownSegmentIdx;
     if (!InHeatRange(diff, heatRadius)) return;
     float heat = heatRadius - static_cast<float>(diff);  // nearer cars weigh more
@@ -19,9 +20,17 @@ void AddCarHeat(HeatLine& heatLine, int32_t ownSegmentIdx, float ownSpeedKph, fl
         constexpr float k_PullingAwayKph = 5.0f;
         constexpr int32_t k_WellAheadSegments = 2;
         if (other.SpeedKph > ownSpeedKph + k_PullingAwayKph && diff > k_WellAheadSegments) heat = 0.0f;
-        heatLine.AddHeat(other.TargetLateralOffset, heat * 0.5f);
+        heatLine.AddHeatSpan(other.TargetLateralOffset - halfWidthMetres, other.TargetLateralOffset + halfWidthMetres,
+                             heat * 0.5f);
     }
-    heatLine.AddHeat(other.LateralPosition, heat);
+    heatLine.AddHeatSpan(other.LateralPosition - halfWidthMetres, other.LateralPosition + halfWidthMetres, heat);
+}
+
+float FollowingSpeedMps(const CarAhead& ahead) {
+    if (!(ahead.GapMetres > 0.0f) || ahead.GapMetres > k_FollowRangeMetres) return math::k_MaxFloat;
+    if (!(std::fabs(ahead.LateralGapMetres) < k_SharedPathMetres)) return math::k_MaxFloat;
+    const float closing = (ahead.GapMetres - k_FollowGapMetres) * k_ClosingRatePerSecond;
+    return std::max(ahead.SpeedMps + closing, 0.0f);
 }
 
 float LookAheadDistance(float desiredSpeedMps, float speedKph, float seconds) {

@@ -26,6 +26,12 @@ inline constexpr float k_ReverseAfterSeconds = 2.0f;
 inline constexpr float k_ForwardAgainAfterSeconds = 3.0f;
 inline constexpr float k_UnstuckSpeedKph = 20.0f;
 inline constexpr float k_AfterRaceDecaySeconds = 5.0f;
+// Cars nearer side by side than this share a path (a car's width and a little room): a car makes
+// hot every lane within this of it, and the one behind must not drive into the other.
+inline constexpr float k_SharedPathMetres = 2.2f;
+// For the first seconds after the start every car keeps the lane it was gridded in, so that the
+// field does not cross over itself while it is still packed.
+inline constexpr float k_KeepGridLaneSeconds = 4.0f;
 
 // What the driver sees of one other car.
 struct OtherCar {
@@ -45,7 +51,30 @@ inline bool InHeatRange(int32_t diff, float heatRadius) { return diff >= 0 && he
 // Pours the heat of one other car into the lane map: full weight where it is, half where its
 // driver is heading. Cars behind, 100 m or more ahead, or faster and pulling away add nothing.
 // Laps are not taken into account: the difference is of raw running indices.
-void AddCarHeat(HeatLine& heatLine, int32_t ownSegmentIdx, float ownSpeedKph, float heatRadius, const OtherCar& other);
+// With `halfWidthMetres` every lane within that distance of the car is hot, not only the one under
+// its centre: lanes may be narrower than a car.
+void AddCarHeat(HeatLine& heatLine, int32_t ownSegmentIdx, float ownSpeedKph, float heatRadius, const OtherCar& other,
+                float halfWidthMetres = 0.0f);
+
+// A car ahead as the own tracker sees it: metres along the road from the own car to it, metres
+// sideways between the two centres, and its speed.
+struct CarAhead {
+    float GapMetres = 0.0f;
+    float LateralGapMetres = 0.0f;
+    float SpeedMps = 0.0f;
+};
+
+inline constexpr float k_FollowRangeMetres = 30.0f;
+// Centre to centre, nose to tail: a car's length and a little room.
+inline constexpr float k_FollowGapMetres = 7.0f;
+// How fast a follower may close in: metres per second for every metre of room left.
+inline constexpr float k_ClosingRatePerSecond = 0.8f;
+
+// The highest speed (m/s) at which the own car still stops short of a car ahead in its path: the
+// other's speed, plus a closing speed that shrinks with the room left, and below it once the car is
+// nearer than the following gap. No limit (the largest float) for a car outside the path or range.
+float FollowingSpeedMps(const CarAhead& ahead);
+
 
 // Metres ahead to aim at: `seconds` of travel at the current speed, no more than that long at the
 // desired speed, and never under 2 m.

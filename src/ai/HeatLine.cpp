@@ -1,5 +1,6 @@
 #include "ai/HeatLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -35,6 +36,12 @@ int32_t HeatLine::PositionToIdx(float offset) const {
 void HeatLine::AddHeat(float offset, float value) {
     const int32_t idx = PositionToIdx(offset);
     if (IsSlot(idx)) m_Heat[static_cast<std::size_t>(idx)] += value;
+}
+
+void HeatLine::AddHeatSpan(float left, float right, float value) {
+    const int32_t from = std::max(PositionToIdx(left), 0);
+    const int32_t to = std::min(PositionToIdx(right), k_NumSlots - 1);
+    for (int32_t i = from; i <= to; ++i) m_Heat[static_cast<std::size_t>(i)] += value;
 }
 
 float HeatLine::GetOptimalPosition(float currentPosition) const {

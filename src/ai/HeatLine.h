@@ -27,6 +27,10 @@ public:
     // Adds heat to the slot under a lateral offset; offsets off the five slots change nothing.
     void AddHeat(float offset, float value);
 
+    // Adds heat to every slot that the stretch from `left` to `right` (offsets, left <= right)
+    // touches: a car's body, not only its centre. Parts off the five slots change nothing.
+    void AddHeatSpan(float left, float right, float value);
+
     // The slot under a lateral offset, by truncation toward zero: offsets strictly within one slot
     // width of the centre all fall into slot 2. May lie outside 0..4.
     int32_t PositionToIdx(float offset) const;

@@ -15,6 +15,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/vehicle/CarController.h"
 #include "progress/LevelManager.h"
+#include "progress/SavedProgress.h"
 #include "race/RaceManager.h"
 #include "track/PositionTracker.h"
 
@@ -66,27 +67,45 @@ RaceManager* FindRace() {
     return races.empty() ? nullptr : races.front();
 }
 
-// Frames each car raced, and how many of them with its centre off the road.
-struct OffRoadCount {
+// What each car did while racing: frames raced and how many of them with its centre off the road,
+// the clock at each line crossing and at each respawn.
+struct CarWatch {
     Ref<PositionTracker> Car;
     int64_t Racing = 0;
     int64_t Off = 0;
+    int32_t Lap = 0;
+    float LapStart = 0.0f;
+    std::vector<float> LapTimes;
+    int32_t Respawns = 0;
+    std::vector<float> RespawnTimes;
 };
 
-void CountOffRoad(const RaceManager& race, std::vector<OffRoadCount>& counts) {
-    if (race.RaceClock() <= 0.0f) return;
-    if (counts.empty())
-        for (PositionTracker* car : race.Cars()) counts.push_back({car});
-    for (OffRoadCount& count : counts) {
-        PositionTracker* car = count.Car.Get();
-        if (!car || car->FinishedRace()) continue;
-        ++count.Racing;
-        if (std::fabs(car->GetLateralPosition()) > 0.5f * car->GetCurrentTrackWidth()) ++count.Off;
+void WatchCars(const RaceManager& race, std::vector<CarWatch>& watches) {
+    const float clock = race.RaceClock();
+    if (clock <= 0.0f) return;
+    if (watches.empty())
+        for (PositionTracker* car : race.Cars()) {
+            CarWatch& watch = watches.emplace_back();
+            watch.Car = car;
+        }
+    for (CarWatch& watch : watches) {
+        PositionTracker* car = watch.Car.Get();
+        if (!car) continue;
+        if (car->Lap() > watch.Lap) {
+            watch.Lap = car->Lap();
+            watch.LapTimes.push_back(clock - watch.LapStart);
+            watch.LapStart = clock;
+        }
+        if (car->FinishedRace()) continue;
+        ++watch.Racing;
+        if (std::fabs(car->GetLateralPosition()) > 0.5f * car->GetCurrentTrackWidth()) ++watch.Off;
+        const int32_t respawns = ReadCounters(*car->GetGameObject()).Respawns;
+        for (; watch.Respawns < respawns; ++watch.Respawns) watch.RespawnTimes.push_back(clock);
     }
 }
 
 // Finished cars in the order they crossed the line, then the rest in standings order.
-void AssignPlaces(const RaceManager& race, const std::vector<OffRoadCount>& offRoad, std::vector<SimulatedCar>& out) {
+void AssignPlaces(const RaceManager& race, const std::vector<CarWatch>& watches, std::vector<SimulatedCar>& out) {
     struct Entry {
         PositionTracker* Car;
         int32_t Standing;
@@ -118,9 +137,13 @@ void AssignPlaces(const RaceManager& race, const std::vector<OffRoadCount>& offR
         result.Flips = counters.Flips;
         result.NitroPickups = counters.NitroPickups;
         result.NitroBurns = counters.NitroBurns;
-        for (const OffRoadCount& count : offRoad)
-            if (count.Car.Get() == &car && count.Racing > 0)
-                result.OffRoad = static_cast<float>(static_cast<double>(count.Off) / static_cast<double>(count.Racing));
+        for (const CarWatch& watch : watches) {
+            if (watch.Car.Get() != &car) continue;
+            if (watch.Racing > 0)
+                result.OffRoad = static_cast<float>(static_cast<double>(watch.Off) / static_cast<double>(watch.Racing));
+            result.LapTimes = watch.LapTimes;
+            result.RespawnTimes = watch.RespawnTimes;
+        }
         out.push_back(result);
     }
 }
@@ -132,6 +155,7 @@ SimulatedRace RunOne(const std::string& scene, int32_t level, uint64_t seed, con
     TaskQueue::WaitIdle();
     World::Reset();
     Random::Seed(seed);
+    if (options.PlayerCar >= 0) SavedProgress::SetSelectedCar(options.PlayerCar);
     // Every car on its driver, the asked-for grid, nobody looking, loads landing on the same frame
     // in every run; the world cleared afterwards, whichever way the race ends.
     struct ResetAfterwards {
@@ -160,7 +184,7 @@ SimulatedRace RunOne(const std::string& scene, int32_t level, uint64_t seed, con
     const double limit = options.MaxRaceSeconds;
     Ref<RaceManager> found;
     RaceManager* manager = nullptr;
-    std::vector<OffRoadCount> offRoad;
+    std::vector<CarWatch> watches;
     while (runner.Frame()) {
         // Looked up once: a search walks every object of the level.
         if (!found) found = FindRace();
@@ -178,7 +202,7 @@ SimulatedRace RunOne(const std::string& scene, int32_t level, uint64_t seed, con
             Log::Error(race.Error);
             break;
         }
-        CountOffRoad(*manager, offRoad);
+        WatchCars(*manager, watches);
         if (manager->EveryCarFinished()) {
             race.Completed = true;
             break;
@@ -203,7 +227,7 @@ SimulatedRace RunOne(const std::string& scene, int32_t level, uint64_t seed, con
     }
     race.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     race.SimSeconds = Time::GameTimeAsDouble();
-    if (manager && race.Error.empty()) AssignPlaces(*manager, offRoad, race.Cars);
+    if (manager && race.Error.empty()) AssignPlaces(*manager, watches, race.Cars);
     return race;
 }
 
@@ -289,6 +313,8 @@ std::string RaceSimulation::FormatJson(const SimulationResult& result) {
             c["nitro_pickups"] = car.NitroPickups;
             c["nitro_burns"] = car.NitroBurns;
             c["off_road"] = car.OffRoad;
+            c["lap_times"] = car.LapTimes;
+            c["respawn_times"] = car.RespawnTimes;
             r["cars"].push_back(c);
         }
         root["races"].push_back(r);

@@ -13,6 +13,7 @@ struct SimulationOptions {
     int32_t Cars = -1;        // -1 keeps the level's car count
     uint64_t Seed = 1;
     int32_t Races = 1;        // race r runs with seed Seed + r
+    int32_t PlayerCar = -1;   // catalogue index of the player's car; -1 keeps the stored choice
     float MaxRaceSeconds = 900.0f;  // a race still running after this much game time is cut off
 };
 
@@ -31,6 +32,8 @@ struct SimulatedCar {
     // Share of the car's racing time (start signal to its finish) with its centre beyond the road's
     // half width.
     float OffRoad = 0.0f;
+    std::vector<float> LapTimes;      // seconds per completed lap; the first starts on the grid
+    std::vector<float> RespawnTimes;  // race clock at each respawn
 };
 
 struct SimulatedRace {

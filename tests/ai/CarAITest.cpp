@@ -221,3 +221,60 @@ TEST_F(CarAIDriving, OvertakesASlowerCarAheadInAnotherLane) {
 
 } // namespace
 } // namespace podium
+
+namespace podium {
+namespace {
+
+// A road too narrow to pass on: the car behind waits behind the slower one instead of running
+// into it.
+TEST_F(CarAIDriving, WaitsBehindASlowerCarWhereTheRoadLeavesNoRoomToPass) {
+    Scene& scene = MakeScene();
+    testing::AddGround(scene);
+    testing::ChainLayout layout;
+    layout.Points = testing::StadiumPoints();
+    layout.Widths.assign(layout.Points.size(), 4.0f);
+    m_Track = testing::BuildTrack(scene, layout);
+    TestCarParts slow = AddDriver(scene, {0, 0, 40}, {0, 0, 1}, true, "Slow");
+    slow.Controller->MaxSpeedKph = 50.0f;
+    Frames(1);
+    TestCarParts fast = AddDriver(scene, {0, 0, 5}, {0, 0, 1}, true, "Fast");
+    CarContactCounter* contacts = fast.Car->AddComponent<CarContactCounter>();
+    Frames(1);
+    float nearest = 1e9f;
+    for (int frame = 0; frame < 40 * 60; ++frame) {
+        Frames(1);
+        nearest = std::min(nearest, math::Distance(fast.Car->GetTransform().Position(), slow.Car->GetTransform().Position()));
+    }
+    EXPECT_EQ(contacts->Contacts, 0) << "ran into the slower car";
+    EXPECT_GT(nearest, 4.5f) << "closer than a car's length";
+    EXPECT_LT(fast.Tracker->CurrentSegmentIdx(), slow.Tracker->CurrentSegmentIdx());
+    EXPECT_GT(fast.Tracker->CurrentSegmentIdx(), slow.Tracker->CurrentSegmentIdx() - 30 / 5)
+        << "dropped far behind instead of following";
+}
+
+// Off the grid a car keeps the lane it stood in, even with a car ahead in it; only after the first
+// seconds does it pick a lane of its own.
+TEST_F(CarAIDriving, KeepsItsGridLaneForTheFirstSeconds) {
+    Scene& scene = SetUpStadium();
+    TestCarParts ahead = AddDriver(scene, {2.5f, 0, 30}, {0, 0, 1}, true, "Ahead");
+    Frames(1);
+    TestCarParts behind = AddDriver(scene, {2.5f, 0, 20}, {0, 0, 1}, true, "Behind");
+    CarAI* ai = behind.Car->GetComponent<CarAI>();
+    Frames(1);
+    const float grid = behind.Tracker->GetLateralPosition();
+    ASSERT_NEAR(grid, 2.5f, 0.2f);
+    bool changed = false;
+    while (ai->RacingSeconds() < driving::k_KeepGridLaneSeconds - 0.1f) {
+        Frames(1);
+        EXPECT_EQ(ai->TargetLateralOffset(), grid) << "at " << ai->RacingSeconds() << " s";
+        EXPECT_NEAR(behind.Tracker->GetLateralPosition(), grid, 0.5f) << "at " << ai->RacingSeconds() << " s";
+    }
+    for (int frame = 0; frame < 120 && !changed; ++frame) {
+        Frames(1);
+        changed = ai->TargetLateralOffset() != grid;
+    }
+    EXPECT_TRUE(changed) << "never left the grid lane for a lane of its own";
+}
+
+} // namespace
+} // namespace podium

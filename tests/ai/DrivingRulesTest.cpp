@@ -59,6 +59,54 @@ INSTANTIATE_TEST_SUITE_P(DrivingRules, CarHeat, ::testing::Values(
     HeatCase{"FasterWithoutDriver", {110, 0.0f, false, 200.0f, 4.0f}, {0, 0, 10, 0, 0}}),
     [](const ::testing::TestParamInfo<HeatCase>& info) { return std::string(info.param.name); });
 
+// With a half width every lane within it of the car is hot: a car between two lanes, or lanes
+// narrower than a car, leave no lane that would put the cars side by side too close.
+TEST(DrivingRules, HeatCoversEveryLaneWithinTheHalfWidth) {
+    struct Case {
+        float lateral;
+        float target;
+        std::vector<float> expected;
+    };
+    const Case cases[] = {
+        // Slot 2 reaches 2 m to either side (truncation), so 2.2 m of half width reaches slots 1 to 3.
+        {0.0f, 0.0f, {0, 30, 30, 30, 0}},
+        // Right of the centre: slots 2 to 4, the target lane's half on slots 0 to 2.
+        {3.0f, -2.5f, {10, 10, 30, 20, 20}},
+        // Beyond the right edge only the rightmost slot is touched.
+        {7.5f, 7.5f, {0, 0, 0, 0, 30}},
+    };
+    for (const Case& c : cases) {
+        HeatLine line(false);
+        line.Reset(10.0f);
+        AddCarHeat(line, 100, 100.0f, HeatRadius(5.0f), {100, c.lateral, true, 100.0f, c.target}, 2.2f);
+        EXPECT_EQ(AddedHeat(line), c.expected) << c.lateral << " heading for " << c.target;
+    }
+}
+
+// Speeds that keep a car clear of one ahead of it: the other's speed at the following gap, a
+// closing speed that grows with the room left, less once too close, never below standstill, and
+// no limit for cars out of the path.
+TEST(DrivingRules, FollowsACarAheadInItsPath) {
+    struct Case {
+        const char* name;
+        CarAhead ahead;
+        float expected;
+    };
+    const float none = math::k_MaxFloat;
+    const Case cases[] = {
+        {"AtTheGap", {k_FollowGapMetres, 0.0f, 20.0f}, 20.0f},
+        {"RoomToClose", {k_FollowGapMetres + 10.0f, 1.0f, 20.0f}, 20.0f + 10.0f * k_ClosingRatePerSecond},
+        {"TooClose", {k_FollowGapMetres - 2.0f, -1.0f, 20.0f}, 20.0f - 2.0f * k_ClosingRatePerSecond},
+        {"StoppedCarVeryClose", {1.0f, 0.0f, 0.0f}, 0.0f},
+        {"BesideIt", {10.0f, k_SharedPathMetres, 0.0f}, none},
+        {"BesideItOnTheLeft", {10.0f, -k_SharedPathMetres - 0.1f, 0.0f}, none},
+        {"BeyondRange", {k_FollowRangeMetres + 0.1f, 0.0f, 0.0f}, none},
+        {"Behind", {-3.0f, 0.0f, 0.0f}, none},
+        {"Level", {0.0f, 0.0f, 0.0f}, none},
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(FollowingSpeedMps(c.ahead), c.expected) << c.name;
+}
+
 TEST(DrivingRules, HeatIgnoresLaps) {
     // A car that has just crossed the line one lap ahead counts by its raw running index: far
     // ahead, so out of range.

@@ -55,6 +55,10 @@ TEST_P(WholeRaceOnEveryCircuit, SixCarsRaceTwoLapsToTheFinish) {
         EXPECT_GT(car.Time, 2 * lapM / (300.0f / 3.6f));
         EXPECT_LT(car.Time, 2 * lapM / (40.0f / 3.6f));
         EXPECT_LE(car.Respawns, 6) << "an AI that keeps crashing is not racing";
+        // Its laps add up to its race: the first from the grid, the second line to line.
+        ASSERT_EQ(car.LapTimes.size(), 2u);
+        EXPECT_NEAR(car.LapTimes[0] + car.LapTimes[1], car.Time, 0.05f);
+        EXPECT_EQ(car.RespawnTimes.size(), static_cast<size_t>(car.Respawns));
     }
     EXPECT_EQ(places, (std::set<int32_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(players, 1);
@@ -66,6 +70,20 @@ TEST_P(WholeRaceOnEveryCircuit, SixCarsRaceTwoLapsToTheFinish) {
 INSTANTIATE_TEST_SUITE_P(Catalogue, WholeRaceOnEveryCircuit,
                          ::testing::Range(0, static_cast<int32_t>(testing::CatalogueScenes().size())),
                          [](const auto& info) { return testing::SceneStem(testing::CatalogueScenes()[static_cast<size_t>(info.param)]); });
+
+// A car raced alone is the one asked for, whatever the store had chosen.
+TEST_F(WholeRace, TheAskedForCarRacesAlone) {
+    for (const int32_t car : {0, 3}) {
+        SimulationOptions options;
+        options.Cars = 1;
+        options.PlayerCar = car;
+        const SimulatedRace race = RaceSimulation::Run(options).Races.front();
+        ASSERT_TRUE(race.Error.empty()) << race.Error;
+        ASSERT_EQ(race.Cars.size(), 1u);
+        EXPECT_TRUE(race.Cars.front().Player);
+        EXPECT_EQ(race.Cars.front().CatalogueIndex, car);
+    }
+}
 
 TEST_F(WholeRace, TheSameSeedGivesTheSameRace) {
     const SimulatedRace a = Race(11, 3).Races.front();
