@@ -18,6 +18,7 @@
 #include "progress/SavedProgress.h"
 #include "race/RaceManager.h"
 #include "track/PositionTracker.h"
+#include "track/Track.h"
 
 #include <nlohmann/json.hpp>
 
@@ -78,6 +79,8 @@ struct CarWatch {
     std::vector<float> LapTimes;
     int32_t Respawns = 0;
     std::vector<float> RespawnTimes;
+    std::vector<int32_t> RespawnWaypoints;
+    int32_t LastWaypoint = 0;  // where it was on the frame before, in case it is put back now
 };
 
 void WatchCars(const RaceManager& race, std::vector<CarWatch>& watches) {
@@ -100,7 +103,12 @@ void WatchCars(const RaceManager& race, std::vector<CarWatch>& watches) {
         ++watch.Racing;
         if (std::fabs(car->GetLateralPosition()) > 0.5f * car->GetCurrentTrackWidth()) ++watch.Off;
         const int32_t respawns = ReadCounters(*car->GetGameObject()).Respawns;
-        for (; watch.Respawns < respawns; ++watch.Respawns) watch.RespawnTimes.push_back(clock);
+        for (; watch.Respawns < respawns; ++watch.Respawns) {
+            watch.RespawnTimes.push_back(clock);
+            watch.RespawnWaypoints.push_back(watch.LastWaypoint);
+        }
+        if (const Track* track = car->CurrentTrack(); track && track->WaypointCount() > 0)
+            watch.LastWaypoint = car->CurrentSegmentIdx() % track->WaypointCount();
     }
 }
 
@@ -143,6 +151,7 @@ void AssignPlaces(const RaceManager& race, const std::vector<CarWatch>& watches,
                 result.OffRoad = static_cast<float>(static_cast<double>(watch.Off) / static_cast<double>(watch.Racing));
             result.LapTimes = watch.LapTimes;
             result.RespawnTimes = watch.RespawnTimes;
+            result.RespawnWaypoints = watch.RespawnWaypoints;
         }
         out.push_back(result);
     }
@@ -315,6 +324,7 @@ std::string RaceSimulation::FormatJson(const SimulationResult& result) {
             c["off_road"] = car.OffRoad;
             c["lap_times"] = car.LapTimes;
             c["respawn_times"] = car.RespawnTimes;
+            c["respawn_waypoints"] = car.RespawnWaypoints;
             r["cars"].push_back(c);
         }
         root["races"].push_back(r);

@@ -34,6 +34,7 @@ struct SimulatedCar {
     float OffRoad = 0.0f;
     std::vector<float> LapTimes;      // seconds per completed lap; the first starts on the grid
     std::vector<float> RespawnTimes;  // race clock at each respawn
+    std::vector<int32_t> RespawnWaypoints;  // the waypoint it was at before each respawn
 };
 
 struct SimulatedRace {

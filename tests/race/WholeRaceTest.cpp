@@ -59,6 +59,7 @@ TEST_P(WholeRaceOnEveryCircuit, SixCarsRaceTwoLapsToTheFinish) {
         ASSERT_EQ(car.LapTimes.size(), 2u);
         EXPECT_NEAR(car.LapTimes[0] + car.LapTimes[1], car.Time, 0.05f);
         EXPECT_EQ(car.RespawnTimes.size(), static_cast<size_t>(car.Respawns));
+        EXPECT_EQ(car.RespawnWaypoints.size(), static_cast<size_t>(car.Respawns));
     }
     EXPECT_EQ(places, (std::set<int32_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(players, 1);
