@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     app.add_option("--level", simulation.Level, "simulation: level index in the career order")
         ->capture_default_str()
         ->check(CLI::Range(0, 9999));
-    app.add_option("--cars", simulation.Cars, "simulation: cars per race (default: the level's)")->check(CLI::Range(1, 100));
+    app.add_option("--cars", simulation.Cars, "cars per race (default: the level's)")->check(CLI::Range(1, 100));
+    app.add_flag("--autopilot", options.Autopilot, "the player's car drives itself, e.g. for a picture of a race");
     app.add_option("--races", simulation.Races, "simulation: races to run, seeds S, S+1, ...")
         ->capture_default_str()
         ->check(CLI::Range(1, 100000));
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     app.add_flag("--json", json, "simulation: print one JSON object");
     CLI11_PARSE(app, argc, argv);
     if (*seedOption) options.Seed = seed;
+    options.CarCount = simulation.Cars;
     if (!size.empty() && !ParseSize(size, options.Width, options.Height)) {
         std::fprintf(stderr, "--size takes WxH from 1x1 to 16384x16384, e.g. 1280x720 (not \"%s\")\n", size.c_str());
         return 2;

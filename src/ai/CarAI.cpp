@@ -173,7 +173,13 @@ void CarAI::UpdateSpeed(int32_t currentSegmentIdx) {
         baseKph = driving::BaseSpeedKph(bend) * track.GetWidth(judged) / 10.0f;
     }
     m_DesiredSpeedMps = baseKph * SpeedModifier * m_AggressivityModifier * k_KphToMps;
-    if (!m_FinishedRace) m_DesiredSpeedMps = std::min(m_DesiredSpeedMps, FollowingSpeedMps(currentSegmentIdx));
+    if (!m_FinishedRace) {
+        // However hard the catch-up tuning pushes, the car must make the bends ahead, and must not
+        // drive into the car in front.
+        const float grip = driving::GripSpeedMps(track, currentSegmentIdx, m_PositionTracker->GetDistanceAlongSegment(),
+                                                 speed * k_KphToMps);
+        m_DesiredSpeedMps = std::min({m_DesiredSpeedMps, grip, FollowingSpeedMps(currentSegmentIdx)});
+    }
 
     const driving::Pedals pedals =
         driving::SpeedPedals(m_AccelerationPid, m_BrakingPid, m_DesiredSpeedMps, speed, controller.SteerInput, dt);

@@ -64,6 +64,33 @@ int32_t SpeedJudgingSegment(int32_t idx, float speedKph, float lookAheadTime, fl
     return idx + static_cast<int32_t>(segmentsAhead);
 }
 
+float GripSpeedMps(const Track& track, int32_t idx, float distanceAlongSegment, float speedMps) {
+    constexpr float k_MinHorizonMetres = 50.0f;
+    constexpr float k_StraightCurvature = 1.0e-4f;  // radius over 10 km
+    const float speed = std::isfinite(speedMps) ? std::max(speedMps, 0.0f) : 0.0f;
+    const float horizon = std::max(speed * speed / (2.0f * k_BrakingGripMps2) + speed, k_MinHorizonMetres);
+    if (!(track.Length() > 0.0f)) return math::k_MaxFloat;
+    float limit = math::k_MaxFloat;
+    float ahead = -distanceAlongSegment;  // from the car to the start of segment k
+    for (int32_t k = idx; ahead < horizon; ++k) {
+        const TrackSegment first = track.GetSegment(k);
+        float length = 0.0f;
+        for (int32_t m = 0; m < k_CurvatureSegments; ++m) length += track.GetSegment(k + m).Length;
+        const Vector3 from = math::Horizontal(first.Forward);
+        const Vector3 to = math::Horizontal(track.GetSegment(k + k_CurvatureSegments).Forward);
+        const float turn = math::Angle(from, to) * math::k_Deg2Rad;
+        const float curvature = length > 0.0f ? turn / length : 0.0f;
+        if (curvature > k_StraightCurvature) {
+            const float corner = std::sqrt(k_CorneringGripMps2 / curvature);
+            const float reach = std::max(ahead, 0.0f);
+            limit = std::min(limit, std::sqrt(corner * corner + 2.0f * k_BrakingGripMps2 * reach));
+        }
+        ahead += first.Length;
+        if (!(first.Length > 0.0f)) break;
+    }
+    return limit;
+}
+
 float BaseSpeedKph(float angleDegrees) {
     struct Row {
         float AboveDegrees;

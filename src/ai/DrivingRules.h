@@ -98,6 +98,20 @@ int32_t SpeedJudgingSegment(int32_t idx, float speedKph, float lookAheadTime, fl
 // allows on a 10 m road. Thresholds are strict: exactly 45 degrees still allows 50 km/h.
 float BaseSpeedKph(float angleDegrees);
 
+// What the tyres hold: sideways in a bend, and in braking on the way to it (m/s2). Below what the
+// cars can do, so that a driver pushed on by the catch-up tuning still makes the bend.
+inline constexpr float k_CorneringGripMps2 = 8.0f;
+inline constexpr float k_BrakingGripMps2 = 7.0f;
+// Segments over which a bend's curvature is measured: waypoints sit a few metres apart, so one
+// segment's turn is noisy.
+inline constexpr int32_t k_CurvatureSegments = 3;
+
+// The highest speed (m/s) at which the car, `distanceAlongSegment` into segment `idx` at
+// `speedMps`, still makes every bend ahead: at each stretch the speed its curvature lets the tyres
+// carry, raised by what the brakes shed on the way there. Looks as far ahead as stopping from
+// this speed takes, and no less than 50 m; the largest float where the road runs straight.
+float GripSpeedMps(const Track& track, int32_t idx, float distanceAlongSegment, float speedMps);
+
 struct Pedals {
     float Gas = 0.0f;
     float Brake = 0.0f;

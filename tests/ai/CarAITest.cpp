@@ -179,6 +179,22 @@ TEST_F(CarAIDriving, LapsTheStadiumAtRacingSpeedWithoutLeavingTheRoad) {
     EXPECT_FALSE(run.Reversed);
 }
 
+// The catch-up tuning doubles an opponent's speed far behind the player; the bends still set how
+// fast it can go round them.
+TEST_F(CarAIDriving, PushedByTheCatchUpTuningItStillMakesTheBends) {
+    Scene& scene = SetUpStadium();
+    TestCarParts car = AddDriver(scene, {0, 0, 3}, {0, 0, 1});
+    CarAI* ai = car.Car->GetComponent<CarAI>();
+    ai->SpeedModifier = 2.0f;
+    ai->SetAggressivityModifier(1.2f);
+    car.Controller->MaxSpeedKph = 250.0f;
+    Frames(1);
+    const LapRun run = DriveOneLap(*car.Tracker, *car.Controller, *m_Track, 120.0f);
+    ASSERT_GT(run.LapSeconds, 0.0f) << "no lap in two minutes";
+    EXPECT_LT(run.MaxAbsLateral, 6.0f) << "ran off the 12 m road";
+    EXPECT_FALSE(run.Reversed);
+}
+
 } // namespace
 } // namespace podium
 
@@ -256,7 +272,7 @@ TEST_F(CarAIDriving, WaitsBehindASlowerCarWhereTheRoadLeavesNoRoomToPass) {
 // seconds does it pick a lane of its own.
 TEST_F(CarAIDriving, KeepsItsGridLaneForTheFirstSeconds) {
     Scene& scene = SetUpStadium();
-    TestCarParts ahead = AddDriver(scene, {2.5f, 0, 30}, {0, 0, 1}, true, "Ahead");
+    AddDriver(scene, {2.5f, 0, 30}, {0, 0, 1}, true, "Ahead");
     Frames(1);
     TestCarParts behind = AddDriver(scene, {2.5f, 0, 20}, {0, 0, 1}, true, "Behind");
     CarAI* ai = behind.Car->GetComponent<CarAI>();

@@ -1,10 +1,12 @@
 #include "ai/DrivingRules.h"
 
+#include "ai/CarAIRing.h"
 #include "support/EngineFixture.h"
 #include "track/TrackBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -282,6 +284,34 @@ TEST_F(TargetPointOnRing, RunningIndicesWrapAndAlwaysTakeASegment) {
     // A zero look-ahead still aims into the next segment, at its start.
     const Vector3 q = TargetPoint(*track, 2, 0.0f, 0.0f, 0.0f);
     EXPECT_NEAR(q.z, 15.0f, 1e-4f);
+}
+
+// The speed the bends ahead allow: on a circle what the tyres hold sideways at its radius; far
+// before a bend, that plus what the brakes shed on the way; nothing to hold back a car on a long
+// straight with no bend within its stopping distance.
+class GripSpeedOnRing : public testing::EngineTest {};
+
+TEST_F(GripSpeedOnRing, BendsAheadSetTheSpeedTheTyresCanCarry) {
+    Scene& scene = MakeScene();
+    // Stadium: 150 m straights, half circles of 50 m, 5 m between waypoints; waypoint 0 at the
+    // start of the first straight.
+    Track* stadium = testing::BuildTrack(scene, testing::StadiumPoints());
+    Track* circle = testing::BuildTrack(scene, testing::CirclePoints(126, 100.0f));
+    const float onCircle = std::sqrt(k_CorneringGripMps2 * 100.0f);
+    EXPECT_NEAR(GripSpeedMps(*circle, 40, 0.0f, 10.0f), onCircle, 0.05f * onCircle);
+    // Faster than the circle allows, the answer stays: the car must come down to it.
+    EXPECT_NEAR(GripSpeedMps(*circle, 40, 0.0f, 60.0f), onCircle, 0.05f * onCircle);
+
+    // 100 m before the bend, at 40 m/s: the bend is within stopping distance.
+    const float beforeBend = std::sqrt(k_CorneringGripMps2 * 50.0f + 2.0f * k_BrakingGripMps2 * 100.0f);
+    const float at100 = GripSpeedMps(*stadium, 10, 0.0f, 40.0f);
+    EXPECT_NEAR(at100, beforeBend, 0.08f * beforeBend);
+    // Nearer the bend the limit is lower.
+    EXPECT_LT(GripSpeedMps(*stadium, 20, 0.0f, 40.0f), at100);
+    // At 10 m/s the car looks 50 m ahead: from 100 m before the bend the road runs straight.
+    EXPECT_EQ(GripSpeedMps(*stadium, 10, 0.0f, 10.0f), math::k_MaxFloat);
+    // Running indices of later laps see the same road.
+    EXPECT_FLOAT_EQ(GripSpeedMps(*stadium, 10 + stadium->WaypointCount(), 0.0f, 40.0f), at100);
 }
 
 } // namespace

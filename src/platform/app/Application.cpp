@@ -56,6 +56,8 @@ bool Application::LoadInputScript(const AppOptions& options, std::optional<Input
 
 RunOptions Application::RunOptionsFor(const AppOptions& options) {
     RunOptions run;
+    run.Autopilot = options.Autopilot;
+    run.CarCount = options.CarCount;
     // Headless runs and pictures are reproducible: every frame is as long as the next, and loads
     // land on the same frame however busy the machine is.
     if (options.Headless || !options.ScreenshotPath.empty()) {

@@ -25,6 +25,8 @@ struct AppOptions {
     bool Fullscreen = false;
     std::string ScreenshotPath;          // render, save a PNG and exit
     bool MemoryStore = false;            // settings and progress in memory only, never saved
+    bool Autopilot = false;              // the player's car drives itself (pictures of a race)
+    int32_t CarCount = -1;               // cars on a race's grid; -1 keeps the level's
     std::function<void()> AfterEveryFrame;  // after every frame of the run, in every mode
 };
 
