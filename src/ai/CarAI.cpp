@@ -98,7 +98,7 @@ Vector3 CarAI::UpdateTargetPosition(int32_t currentSegmentIdx) {
             seen.SpeedKph = driver->Speed();
             seen.TargetLateralOffset = driver->m_TargetLateralOffset;
         }
-        driving::AddCarHeat(heatLine, currentSegmentIdx, ownSpeed, radius, seen, driving::k_SharedPathMetres);
+        driving::AddCarHeat(heatLine, currentSegmentIdx, ownSpeed, radius, seen, SharedPathWith(*other));
     }
     if (m_RacingSeconds < driving::k_KeepGridLaneSeconds) {
         // Off the grid every car keeps its lane: the packed field would cross over itself.
@@ -112,6 +112,13 @@ Vector3 CarAI::UpdateTargetPosition(int32_t currentSegmentIdx) {
     const float lookAhead = driving::LookAheadDistance(m_DesiredSpeedMps, ownSpeed, AimAheadSeconds);
     return driving::TargetPoint(track, currentSegmentIdx, tracker.GetDistanceAlongSegment(), lookAhead,
                                 m_CurrentLateralOffset);
+}
+
+float CarAI::SharedPathWith(const PositionTracker& other) const {
+    const Track* track = other.CurrentTrack();
+    if (!track) return driving::k_SharedPathMetres;
+    const Vector3 road = track->GetSegment(other.CurrentSegmentIdx()).Forward;
+    return driving::SharedPathMetres(math::Angle(math::Horizontal(other.GetTransform().Forward()), math::Horizontal(road)));
 }
 
 float CarAI::FollowingSpeedMps(int32_t currentSegmentIdx) {
@@ -132,6 +139,7 @@ float CarAI::FollowingSpeedMps(int32_t currentSegmentIdx) {
         ahead.GapMetres = gap;
         ahead.LateralGapMetres = other->GetLateralPosition() - ownLateral;
         ahead.SpeedMps = controller ? controller->Speed() * k_KphToMps : 0.0f;
+        ahead.SharedPathMetres = SharedPathWith(*other);
         limit = std::min(limit, driving::FollowingSpeedMps(ahead));
     }
     return limit;

@@ -79,6 +79,8 @@ private:
     float Speed() const;  // km/h, as the controller reports it
     // The lowest speed that keeps the car from running into one ahead in its path (m/s).
     float FollowingSpeedMps(int32_t currentSegmentIdx);
+    // How close side by side this car may come to `other`, given how `other` stands on the road.
+    float SharedPathWith(const PositionTracker& other) const;
 
     float m_AggressivityModifier = 0.0f;
     bool m_Active = false;

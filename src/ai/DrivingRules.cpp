@@ -26,9 +26,16 @@ void AddCarHeat(HeatLine& heatLine, int32_t ownSegmentIdx, float ownSpeedKph, fl
     heatLine.AddHeatSpan(other.LateralPosition - halfWidthMetres, other.LateralPosition + halfWidthMetres, heat);
 }
 
+float SharedPathMetres(float headingDegrees) {
+    const float a = headingDegrees * math::k_Deg2Rad;
+    // The other car's reach across the road, the own car's half width, and the room between them.
+    const float across = k_CarHalfWidthMetres * std::fabs(std::cos(a)) + k_CarHalfLengthMetres * std::fabs(std::sin(a));
+    return across + k_SharedPathMetres - k_CarHalfWidthMetres;
+}
+
 float FollowingSpeedMps(const CarAhead& ahead) {
     if (!(ahead.GapMetres > 0.0f) || ahead.GapMetres > k_FollowRangeMetres) return math::k_MaxFloat;
-    if (!(std::fabs(ahead.LateralGapMetres) < k_SharedPathMetres)) return math::k_MaxFloat;
+    if (!(std::fabs(ahead.LateralGapMetres) < ahead.SharedPathMetres)) return math::k_MaxFloat;
     const float closing = (ahead.GapMetres - k_FollowGapMetres) * k_ClosingRatePerSecond;
     return std::max(ahead.SpeedMps + closing, 0.0f);
 }

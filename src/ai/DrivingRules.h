@@ -29,6 +29,12 @@ inline constexpr float k_AfterRaceDecaySeconds = 5.0f;
 // Cars nearer side by side than this share a path (a car's width and a little room): a car makes
 // hot every lane within this of it, and the one behind must not drive into the other.
 inline constexpr float k_SharedPathMetres = 2.2f;
+inline constexpr float k_CarHalfWidthMetres = 0.95f;
+inline constexpr float k_CarHalfLengthMetres = 2.2f;
+
+// The shared path beside another car that stands at `headingDegrees` to the road: a car turned
+// across the road blocks more of it than one pointing along it.
+float SharedPathMetres(float headingDegrees);
 // For the first seconds after the start every car keeps the lane it was gridded in, so that the
 // field does not cross over itself while it is still packed.
 inline constexpr float k_KeepGridLaneSeconds = 4.0f;
@@ -62,6 +68,7 @@ struct CarAhead {
     float GapMetres = 0.0f;
     float LateralGapMetres = 0.0f;
     float SpeedMps = 0.0f;
+    float SharedPathMetres = k_SharedPathMetres;  // of the two cars, as SharedPathMetres gives
 };
 
 inline constexpr float k_FollowRangeMetres = 30.0f;

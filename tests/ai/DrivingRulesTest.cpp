@@ -107,6 +107,16 @@ TEST(DrivingRules, FollowsACarAheadInItsPath) {
         {"Level", {0.0f, 0.0f, 0.0f}, none},
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(FollowingSpeedMps(c.ahead), c.expected) << c.name;
+    // A car turned across the road blocks the path further to the side.
+    const CarAhead across{10.0f, k_SharedPathMetres + 0.5f, 0.0f, SharedPathMetres(90.0f)};
+    EXPECT_LT(FollowingSpeedMps(across), none);
+}
+
+TEST(DrivingRules, ACarTurnedAcrossTheRoadTakesMoreOfIt) {
+    EXPECT_FLOAT_EQ(SharedPathMetres(0.0f), k_SharedPathMetres);
+    EXPECT_FLOAT_EQ(SharedPathMetres(180.0f), k_SharedPathMetres) << "facing the wrong way, still a car's width";
+    EXPECT_NEAR(SharedPathMetres(90.0f), k_SharedPathMetres - k_CarHalfWidthMetres + k_CarHalfLengthMetres, 1e-5f);
+    EXPECT_GT(SharedPathMetres(30.0f), SharedPathMetres(10.0f));
 }
 
 TEST(DrivingRules, HeatIgnoresLaps) {
