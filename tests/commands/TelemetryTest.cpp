@@ -40,8 +40,9 @@ std::vector<Row> ReadRows(const fs::path& path, std::string& header) {
 TEST(Telemetry, RowsFollowTheCarThroughAScriptedDrive) {
     const fs::path dir = fs::temp_directory_path() / ("podium-telemetry-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    // Gas from the first frame; a touch of right steering once the car is rolling.
-    std::ofstream(dir / "drive.txt") << "1 key down up\n500 key down right\n530 key up right\n";
+    // Gas from the first frame; a tap of right steering once the car is rolling, short enough to
+    // keep it on the straight.
+    std::ofstream(dir / "drive.txt") << "1 key down up\n500 key down right\n510 key up right\n";
     const std::string command = std::string(PODIUM_BINARY_DIR) + "/bin/podium --headless --scene levels/circuit1.json" +
                                 " --frames 700 --input " + (dir / "drive.txt").string() + " --telemetry " +
                                 (dir / "drive.csv").string() + " >/dev/null 2>&1";

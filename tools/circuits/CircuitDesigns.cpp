@@ -1,5 +1,6 @@
 #include "CircuitDesigns.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,9 @@ namespace {
 // A course laid out piece by piece from the finish line at the origin, heading +z. The lengths of
 // two straights that run in different directions are corrected so that the course closes
 // exactly on the line, heading the way it started.
+// Metres of straight over which a banked bend's tilt runs out to level.
+constexpr double k_BankRunoffM = 30.0;
+
 struct Laid {
     Course Road;
     std::vector<float> PieceStarts;   // metres from the line
@@ -67,6 +71,7 @@ Laid LayOut(std::vector<Piece> pieces, float width, size_t fixA, size_t fixB) {
 
     // Control points: every 25 m or less on straights, every 10 degrees or 15 m in bends.
     Laid laid;
+    std::vector<double> at;   // metres from the line, per control point
     double x = 0.0, z = 0.0, heading = 0.0, distance = 0.0;
     for (const Piece& p : pieces) {
         laid.PieceStarts.push_back(static_cast<float>(distance));
@@ -76,6 +81,7 @@ Laid LayOut(std::vector<Piece> pieces, float width, size_t fixA, size_t fixB) {
         const double turn = p.Turn * 3.14159265358979 / 180.0 / steps;
         const double chord = bend ? 2.0 * (p.Length / std::abs(turn * steps)) * std::sin(std::abs(turn) * 0.5) : p.Length / steps;
         for (int k = 0; k < steps; ++k) {
+            at.push_back(distance + (bend ? p.Length * k / steps : chord * k));
             laid.Road.Points.emplace_back(static_cast<float>(x), 0.0f, static_cast<float>(z));
             laid.Road.Widths.push_back(p.Width > 0.0f ? p.Width : width);
             laid.Road.Banks.push_back(bend ? (p.Turn > 0.0f ? p.Bank : -p.Bank) : 0.0f);
@@ -87,6 +93,25 @@ Laid LayOut(std::vector<Piece> pieces, float width, size_t fixA, size_t fixB) {
         distance += p.Length;
     }
     laid.Length = static_cast<float>(distance);
+    // A banked bend's tilt runs out along the straights either side of it: a road that twists level
+    // within a few metres is a ramp under the low side of a car.
+    for (size_t i = 0; i < at.size(); ++i) {
+        if (laid.Road.Banks[i] != 0.0f) continue;
+        float bank = 0.0f;
+        for (size_t b = 0; b < pieces.size(); ++b) {
+            const Piece& p = pieces[b];
+            if (p.Turn == 0.0f || p.Bank == 0.0f) continue;
+            const double start = laid.PieceStarts[b], end = start + p.Length;
+            for (const double lap : {-distance, 0.0, distance}) {
+                const double d = at[i] + lap;
+                const double away = d >= end ? d - end : (d <= start ? start - d : 0.0);
+                const float share = static_cast<float>(std::max(0.0, 1.0 - away / k_BankRunoffM));
+                const float tilt = (p.Turn > 0.0f ? p.Bank : -p.Bank) * share;
+                if (std::abs(tilt) > std::abs(bank)) bank = tilt;
+            }
+        }
+        laid.Road.Banks[i] = bank;
+    }
     return laid;
 }
 

@@ -1,6 +1,7 @@
 // Keeping Bullet's world in step with the game: entries built, rebuilt and removed as bodies and
 // colliders come, change and go; poses in before a step and out after it.
 #include "platform/physics/internal/PhysicsWorldImpl.h"
+#include "platform/physics/internal/CarContacts.h"
 
 namespace podium {
 
@@ -12,7 +13,7 @@ void PhysicsWorld::Impl::Create() {
     // scenery, instead of once for every box that moved: a pack of cars moves every box on
     // every step.
     Broadphase->m_deferedcollide = true;
-    Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    Solver = std::make_unique<physics_internal::CarContactSolver>();
     Dynamics = std::make_unique<btDiscreteDynamicsWorld>(Dispatcher.get(), Broadphase.get(), Solver.get(),
                                                          Configuration.get());
     Dynamics->setGravity(ToBt(Owner.m_Gravity));

@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/internal/BulletMath.h"
+#include "platform/physics/internal/CarContacts.h"
 #include "platform/physics/internal/StaticMeshGrid.h"
 #include "platform/vehicle/TyreModel.h"
 #include "platform/vehicle/WheelCollider.h"
@@ -35,6 +36,8 @@ public:
             bool needsCollision(btBroadphaseProxy* proxy) const override {
                 const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
                 if (object == &Self || !object->hasContactResponse()) return false;
+                // Tyres do not climb onto other cars: the bodies meet and push each other level.
+                if (object->getUserIndex3() == physics_internal::k_CarChassisTag) return false;
                 return PhysicsWorld::Get().LayersCollide(Self.getUserIndex2(), object->getUserIndex2());
             }
         } callback(from, to, m_Chassis);
@@ -62,6 +65,13 @@ constexpr double k_Gravity = 9.81;
 // Grip follows the load on a tyre only up to this many times its share of the car's weight: the
 // spike of a kerb strike or a landing would otherwise grip hard enough to trip the car.
 constexpr double k_MaxLoadShare = 2.0;
+// A spring and damper push at most this many times the wheel's share of the car's weight, and
+// the damper stiffens no further past this closing speed: a kerb strike or a wheel caught under a
+// tipped car does not throw it into the air.
+constexpr double k_MaxSuspensionShare = 8.0;
+constexpr double k_MaxDamperMps = 4.0;
+// The spring pushes harder on a slanted ground only up to this factor.
+constexpr double k_MaxSuspensionSlant = 1.5;
 // The sideways grip of a tyre acts at least this share of the way from the ground up to the centre
 // of mass: the car leans in a bend, but the lean never grows into a roll before the tyres slide.
 constexpr double k_GripLift = 0.75;
@@ -124,6 +134,7 @@ private:
 
     void Suspend(double step) {
         const int n = std::min(getNumWheels(), k_MaxWheels);
+        const double maxForce = k_MaxSuspensionShare * Mass() * k_Gravity / std::max(getNumWheels(), 1);
         double compression[k_MaxWheels] = {};
         double force[k_MaxWheels] = {};
         for (int i = 0; i < n; ++i) {
@@ -132,9 +143,13 @@ private:
             const WheelCollider& wheel = *m_Wheels[static_cast<size_t>(i)];
             const double x = w.getSuspensionRestLength() - w.m_raycastInfo.m_suspensionLength;
             compression[i] = x;
-            double f = wheel.SuspensionSpring * x * w.m_clippedInvContactDotSuspension;
-            f -= wheel.SuspensionDamper * w.m_suspensionRelativeVelocity;
-            force[i] = std::max(f, 0.0);
+            // Bullet scales both by how slanted the ray meets the ground, up to tenfold; on a car
+            // tipped over on its tyres that turns the sideways slide into a kick that throws it up.
+            const double slant = std::max(w.m_clippedInvContactDotSuspension, 1.0);
+            const double tilt = std::min(slant, k_MaxSuspensionSlant);
+            const double closing = std::clamp(w.m_suspensionRelativeVelocity / slant * tilt, -k_MaxDamperMps, k_MaxDamperMps);
+            const double f = wheel.SuspensionSpring * x * tilt - wheel.SuspensionDamper * closing;
+            force[i] = std::clamp(f, 0.0, maxForce);
         }
         const btVector3 com = m_Body->getCenterOfMassPosition();
         for (int i = 0; i < n; ++i) {
@@ -342,6 +357,7 @@ void BuildVehicle(VehicleSystem::Rig& rig, btDiscreteDynamicsWorld& world) {
     btRigidBody* chassis = rig.Body->BulletBody();
     if (!chassis) return;
     chassis->setActivationState(DISABLE_DEACTIVATION);
+    physics_internal::MarkCarChassis(*chassis);
     rig.Chassis = chassis;
     rig.Raycaster = std::make_unique<WheelRaycaster>(world, *chassis);
     rig.Vehicle = std::make_unique<TyreVehicle>(rig.Tuning, chassis, rig.Raycaster.get(), rig.Wheels);

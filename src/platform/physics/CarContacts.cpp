@@ -1,0 +1,50 @@
+#include "platform/physics/internal/CarContacts.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include <cmath>
+
+namespace podium::physics_internal {
+
+void MarkCarChassis(btCollisionObject& body) { body.setUserIndex3(k_CarChassisTag); }
+
+namespace {
+bool IsCar(const btCollisionObject* object) { return object && object->getUserIndex3() == k_CarChassisTag; }
+// Static scenery, or a body moved by the game rather than pushed.
+bool IsFixed(const btCollisionObject* object) { return object && (object->isStaticOrKinematicObject()); }
+} // namespace
+
+void LevelCarContacts(btPersistentManifold& manifold) {
+    const btCollisionObject* a = manifold.getBody0();
+    const btCollisionObject* b = manifold.getBody1();
+    const bool carA = IsCar(a), carB = IsCar(b);
+    if (!(carA && (carB || IsFixed(b))) && !(carB && IsFixed(a))) return;
+    // Between two cars the point moves to the height between their centres of mass; against a
+    // barrier, to the car's.
+    double height = 0.0;
+    if (carA) height += btRigidBody::upcast(a)->getCenterOfMassPosition().y();
+    if (carB) height += btRigidBody::upcast(b)->getCenterOfMassPosition().y();
+    if (carA && carB) height *= 0.5;
+    for (int i = 0; i < manifold.getNumContacts(); ++i) {
+        btManifoldPoint& point = manifold.getContactPoint(i);
+        btVector3 normal = point.m_normalWorldOnB;
+        if (std::fabs(normal.y()) >= k_LevelledNormalRise) continue;
+        normal.setY(0.0);
+        if (normal.length2() < 1e-12) continue;
+        point.m_normalWorldOnB = normal.normalized();
+        if (carA) point.m_positionWorldOnA.setY(height);
+        if (carB) point.m_positionWorldOnB.setY(height);
+    }
+}
+
+btScalar CarContactSolver::solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                      int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                      const btContactSolverInfo& info, btIDebugDraw* debugDrawer, btDispatcher* dispatcher) {
+    for (int i = 0; i < numManifolds; ++i) LevelCarContacts(*manifolds[i]);
+    return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
+                                                          numConstraints, info, debugDrawer, dispatcher);
+}
+
+} // namespace podium::physics_internal
