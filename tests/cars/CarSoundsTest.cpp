@@ -60,6 +60,47 @@ TEST_F(CarSoundsTest, TyresSquealWhenTheCarSlidesAndNotWhenItRolls) {
     EXPECT_LT(sounds->SquealLevel(), 0.01f);
 }
 
+// The squeal follows the tyres: silent while they grip (a floored start, a bend taken within the
+// car's limit), loud once they slide (the handbrake locking the rear wheels at speed).
+TEST_F(CarSoundsTest, TyresSquealOnlyWhenTheySlide) {
+    struct Case {
+        const char* Name;
+        float StartKph;
+        float Gas, Steer, Handbrake;
+        bool Slides;
+    };
+    const Case cases[] = {
+        {"full throttle from a standstill", 0.0f, 1.0f, 0.0f, 0.0f, false},
+        {"full throttle at 60 km/h", 60.0f, 1.0f, 0.0f, 0.0f, false},
+        {"a gentle bend at 70 km/h", 70.0f, 0.3f, 0.15f, 0.0f, false},
+        {"the handbrake at 90 km/h", 90.0f, 0.0f, 0.2f, 1.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        World::Reset();
+        m_Scene = &MakeScene();
+        MakeRoad(*m_Scene);
+        CarSounds* sounds = MakeCarWithSounds({0.0f, 0.3f, 0.0f});
+        CarController& car = Car(*sounds);
+        car.ExternalControl = true;
+        Frames(60);
+        Launch(car, {0.0f, 0.0f, c.StartKph});
+        float loudest = 0.0f;
+        for (int f = 0; f < 150; ++f) {
+            car.GasInput = c.Gas;
+            car.SteerInput = c.Steer;
+            car.HandbrakeInput = c.Handbrake;
+            Frames(1);
+            loudest = std::max(loudest, sounds->SquealLevel());
+        }
+        if (c.Slides) {
+            EXPECT_GT(loudest, 0.5f);
+        } else {
+            EXPECT_LT(loudest, 0.05f);
+        }
+    }
+}
+
 TEST_F(CarSoundsTest, HitsIntoAWallAreHeavierTheFasterTheCarArrives) {
     // A wall across the road ahead of every car, each in a lane of its own.
     GameObject* wall = m_Scene->CreateObject("Wall");
