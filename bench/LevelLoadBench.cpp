@@ -51,7 +51,9 @@ void BM_LevelLoadToCountdown(benchmark::State& state) {
         }
         RaceManager* race = nullptr;
         for (int frame = 0; frame < 600; ++frame) {
-            TaskQueue::WaitIdle();
+            // As the game runs: headless frames wait for background loads (so runs repeat), a
+            // window's frames go on while they finish.
+            if (!window) TaskQueue::WaitIdle();
             Input::BeginFrame();
             World::Get().Frame(1.0f / 60.0f);
             if (window) Window::Present();

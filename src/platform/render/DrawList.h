@@ -39,10 +39,14 @@ struct UiDrawList {
     std::vector<UiVertex> Vertices;
     std::vector<uint32_t> Indices;
     std::vector<UiBatch> Batches;
+    // An opaque plain rectangle over the whole window is in the list (a loading overlay): the
+    // scene would not show, so the renderer leaves its cameras out.
+    bool CoversWindow = false;
     void Clear() {
         Vertices.clear();
         Indices.clear();
         Batches.clear();
+        CoversWindow = false;
     }
 };
 

@@ -175,10 +175,17 @@ void Renderer::RenderFrame() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const Vector2 sceneSize{static_cast<float>(sceneWidth), static_cast<float>(sceneHeight)};
-    for (Camera* camera : r.CameraList) r.RenderCamera(*camera, sceneSize);
-    if (!direct) {
-        r.Scene.Resolve();
-        r.CompositeToFrame(post);
+    if (r.UiList.CoversWindow) {
+        // Behind a loading overlay the scene would be drawn for nobody (seconds a frame on a
+        // software renderer); its meshes and textures still go to the GPU now, so the first frame
+        // it shows in does not stall.
+        r.UploadSceneResources();
+    } else {
+        for (Camera* camera : r.CameraList) r.RenderCamera(*camera, sceneSize);
+        if (!direct) {
+            r.Scene.Resolve();
+            r.CompositeToFrame(post);
+        }
     }
     r.DrawUi();
 

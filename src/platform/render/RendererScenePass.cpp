@@ -246,6 +246,15 @@ void Renderer::Impl::DrawEffects(const Camera& camera, const Matrix4& viewProjec
     glDisable(GL_BLEND);
 }
 
+void Renderer::Impl::UploadSceneResources() {
+    for (MeshRenderer* renderer : RenderRegistry::Get().MeshRenderers.Items()) {
+        MeshFilter* filter = renderer->GetGameObject()->GetComponent<MeshFilter>();
+        if (!filter || !MeshFor(filter->Mesh())) continue;
+        for (const Material& material : renderer->Materials)
+            if (!material.Texture.empty()) TextureFor(material.Texture);
+    }
+}
+
 void Renderer::Impl::RenderCamera(Camera& camera, Vector2 sceneSize) {
     const Vector4 rect = camera.PixelRect(sceneSize);
     const int x = static_cast<int>(std::lround(rect.x));

@@ -66,6 +66,16 @@ void AppendImage(UiDrawList& list, Image& image, const UiRect& nodeRect, float s
     if (bordered) ui::AppendRoundedBorder(list, rect, radius, image.BorderWidth * scale, Faded(image.BorderColor, alpha));
 }
 
+// An image that hides the whole window behind it: a plain colour, fully opaque after the
+// canvas's fade, square corners, drawn over every pixel.
+bool HidesWindow(Image& image, const UiRect& nodeRect, float alpha, Vector2 windowSize) {
+    if (image.Picture() || image.CornerRadius > 0.0f || Faded(image.DrawColor(), alpha).a < 1.0f) return false;
+    UiRect rect;
+    Vector4 uv;
+    if (!image.Geometry(nodeRect, rect, uv)) return false;
+    return rect.X <= 0.0f && rect.Y <= 0.0f && rect.X + rect.Width >= windowSize.x && rect.Y + rect.Height >= windowSize.y;
+}
+
 // The nearest enabled widget on the object or above it.
 Selectable* WidgetOf(GameObject* object) {
     for (; object; object = object->Parent())
@@ -208,7 +218,11 @@ void UiSystem::BuildDrawList(UiDrawList& out, Vector2 windowSize) {
     FontLibrary& fonts = FontLibrary::Get();
     for (const Node& node : m_Nodes) {
         if (node.Alpha <= 0.0f) continue;
-        if (Image* image = node.ImageWidget) AppendImage(out, *image, node.Rect, node.Scale, node.Alpha);
+        if (Image* image = node.ImageWidget) {
+            // The interface drawn before it is hidden too, but it costs little; the scene does not.
+            if (HidesWindow(*image, node.Rect, node.Alpha, windowSize)) out.CoversWindow = true;
+            AppendImage(out, *image, node.Rect, node.Scale, node.Alpha);
+        }
         if (Text* text = node.TextWidget)
             AppendText(out, fonts, text->LayoutFor(node.Rect.Size(), node.Scale), node.Rect.Min(), *text, node.Scale, node.Alpha);
     }

@@ -263,6 +263,8 @@ struct Renderer::Impl {
         }
     }
     void RenderCamera(Camera& camera, Vector2 sceneSize);
+    // Every mesh renderer's mesh and textures on the GPU, nothing drawn.
+    void UploadSceneResources();
     bool RenderShadowMap(const Camera& camera, float aspect, const Vector3& sunDirection, Matrix4& shadowMatrix,
                          float& texelWorld);
     void DrawItems(const std::vector<DrawItem>& items, bool transparent);
