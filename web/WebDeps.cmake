@@ -59,7 +59,32 @@ add_library(podium_web_tinygltf STATIC ${CMAKE_SOURCE_DIR}/web/TinyGltfImplement
 target_link_libraries(podium_web_tinygltf PUBLIC PkgConfig::STB nlohmann_json::nlohmann_json)
 podium_web_library(TinyGLTF::TinyGLTF INCLUDES ${web_headers} LIBS podium_web_tinygltf)
 
-# The game as a page: WebGL 2, the assets packed beside it, our own shell.
+# The UI fonts cut down to the characters the game's texts and assets use (the CJK collection alone
+# is 5 MB in full), with Debian's fontTools (the Python of /usr/bin, whatever python3 comes first).
+set(web_font_sources
+  /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+  /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
+file(GLOB_RECURSE web_font_texts CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/assets/*.txt ${CMAKE_SOURCE_DIR}/assets/*.json
+  ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
+set(web_fonts)
+foreach(font ${web_font_sources})
+  get_filename_component(font_name ${font} NAME_WE)
+  set(subset ${CMAKE_BINARY_DIR}/fonts/${font_name}.ttf)
+  add_custom_command(OUTPUT ${subset}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fonts
+    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/web/subset-font.py ${font} ${subset}
+            ${CMAKE_SOURCE_DIR}/assets ${CMAKE_SOURCE_DIR}/src
+    DEPENDS ${font} ${CMAKE_SOURCE_DIR}/web/subset-font.py ${web_font_texts}
+    COMMENT "Cutting ${font_name} down to the game's characters" VERBATIM)
+  list(APPEND web_fonts ${subset})
+  # The game reads each font at the path the desktop finds it.
+  list(APPEND web_font_options "SHELL:--preload-file ${subset}@${font}")
+endforeach()
+add_custom_target(podium_web_fonts DEPENDS ${web_fonts})
+
+# The game as a page: WebGL 2, the assets packed beside it, our own shell, the stored progress in
+# IndexedDB, and a service worker that keeps the files for offline play.
 function(podium_web_page target)
   # The link runs Emscripten's JavaScript tools, which need Debian's acorn whatever Node comes first.
   set_target_properties(${target} PROPERTIES SUFFIX .html
@@ -67,12 +92,17 @@ function(podium_web_page target)
   target_link_options(${target} PRIVATE
     -sUSE_WEBGL2=1 -sFULL_ES3=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
+    -lidbfs.js
     # Debian's emcc calls its HTML minifier wrongly; the shell is small anyway.
     -sMINIFY_HTML=0
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-    # The UI fonts, at the paths the desktop finds them (Debian's fonts-dejavu-core, fonts-wqy-microhei).
-    "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-    "SHELL:--preload-file /usr/share/fonts/truetype/wqy/wqy-microhei.ttc@/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
+    ${web_font_options}
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/storage.js"
     "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html)
+  add_dependencies(${target} podium_web_fonts)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+    ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/storage.js ${web_fonts})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/service-worker.js
+            $<TARGET_FILE_DIR:${target}>/service-worker.js VERBATIM)
 endfunction()

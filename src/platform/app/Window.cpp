@@ -208,6 +208,7 @@ bool HandleEvent(const SDL_Event& e) {
     return true;
 }
 
+#ifndef __EMSCRIPTEN__
 bool ExecutableOnPath(const char* name) {
     const char* path = std::getenv("PATH");
     if (!path) return false;
@@ -218,6 +219,7 @@ bool ExecutableOnPath(const char* name) {
         if (!folder.empty() && std::filesystem::exists(std::filesystem::path(folder) / name, ec)) return true;
     return false;
 }
+#endif
 
 } // namespace
 
@@ -387,7 +389,12 @@ void Window::SetKeepScreenOn(bool keepOn) {
 
 bool Window::KeepsScreenOn() { return s_KeepScreenOn; }
 
+#ifdef __EMSCRIPTEN__
+// In the page a link opens in a new tab of the browser the game runs in.
+bool Window::CanOpenUrls() { return true; }
+#else
 bool Window::CanOpenUrls() { return ExecutableOnPath("xdg-open"); }
+#endif
 
 bool Window::OpenUrl(const std::string& url) {
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
@@ -395,7 +402,7 @@ bool Window::OpenUrl(const std::string& url) {
         return false;
     }
     // SDL reports success even when the desktop has no opener, so look for one first.
-    if (!ExecutableOnPath("xdg-open")) {
+    if (!CanOpenUrls()) {
         Log::Warning("no program to open links with (xdg-open); not opened: " + url);
         return false;
     }

@@ -6,6 +6,9 @@
 #include "platform/storage/internal/StoreState.h"
 
 #include <sqlite3.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <ctime>
 #include <filesystem>
@@ -343,7 +346,16 @@ bool Store::Flush() {
     state.DirtyKeys.clear();
     state.ClearPending = false;
     state.SaveProblem.clear();  // the folder became writable again
+#ifdef __EMSCRIPTEN__
+    // In the page the file lives in memory until the page copies it to the browser's storage.
+    EM_ASM({ if (Module.podiumSyncStore) Module.podiumSyncStore(); });
+#endif
     return true;
 }
 
 } // namespace podium
+
+#ifdef __EMSCRIPTEN__
+// The page calls this when it is hidden: a phone may end a hidden tab without another frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void PodiumFlushStore() { podium::Store::Flush(); }
+#endif
