@@ -157,6 +157,7 @@ const k_Changed = 0.005;
 const k_Same = 0.0005;
 const k_CoinBand = [0.75, 0, 1, 0.12];
 const k_NameBand = [0.3, 0.15, 0.7, 0.26];
+const k_MenuButtons = [0.2, 0.68, 0.8, 1];
 const k_NextCar = [0.94, 0.5];
 const k_StartLights = [0.37, 0.15, 0.63, 0.30];
 const k_Speedometer = [0.43, 0.82, 0.57, 0.98];
@@ -230,6 +231,25 @@ const touchGas = {
   },
 };
 
+// A gamepad of the browser's standard layout, made up before the page loads: its south face button
+// is the gas.
+function fakeGamepad() {
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+  const pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0], buttons };
+  window.podiumTestPad = pad;
+  Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null], configurable: true });
+}
+const setSouthButton = (down) => {
+  const pad = window.podiumTestPad;
+  pad.buttons[0] = { pressed: down, touched: down, value: down ? 1 : 0 };
+  pad.timestamp++;
+};
+const gamepadGas = {
+  what: "the gamepad's south button is held",
+  press: (page) => page.evaluate(setSouthButton, true),
+  release: (page) => page.evaluate(setSouthButton, false),
+};
+
 async function checkRace(page, size, gas) {
   const { counts, speedDuringCountdown } = await watchCountdown(page);
   const lit = counts.filter((n) => n > 0);
@@ -260,11 +280,37 @@ try {
     const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true });
     const page = await context.newPage();
     await playToRace(page, '844x390', { nextCar: false });
+    check(await page.evaluate(() => document.fullscreenElement !== null), '844x390: a tap makes the page fullscreen');
+    check(await page.evaluate(() => audioContexts.length > 0 && audioContexts.every((c) => c.state === 'running')),
+      '844x390: the sound runs after the first tap');
     await checkRace(page, '844x390', touchGas);
     const hint = () => getComputedStyle(document.getElementById('rotate')).display;
     check(await page.evaluate(hint) === 'none', '844x390: no rotate hint in landscape');
     await page.setViewportSize({ width: 390, height: 844 });
     check(await page.evaluate(hint) !== 'none', '390x844: the rotate hint shows in portrait');
+    await context.close();
+  }
+
+  // The device's language: a Japanese browser sees the garage's buttons in Japanese.
+  {
+    const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, locale: 'ja-JP' });
+    const page = await context.newPage();
+    await page.goto(baseUrl + 'podium.html');
+    await waitLoaded(page);
+    const japanese = await shot(page, 'garage-844x390-ja');
+    const english = decodePng(fs.readFileSync(path.join(outDir, 'garage-844x390.png')));
+    const changed = textDifference(english, japanese, k_MenuButtons);
+    check(changed > k_Changed, `844x390, ja-JP: the garage speaks the browser's language (${percent(changed)} of the buttons' text differs)`);
+    await context.close();
+  }
+
+  // Another size, driven with a gamepad.
+  {
+    const context = await browser.newContext({ viewport: { width: 960, height: 540 }, hasTouch: true });
+    await context.addInitScript(fakeGamepad);
+    const page = await context.newPage();
+    await playToRace(page, '960x540', { nextCar: false });
+    await checkRace(page, '960x540', gamepadGas);
     await context.close();
   }
 
