@@ -134,7 +134,14 @@ async function waitLoaded(page) {
   await page.waitForTimeout(1500);
 }
 
-// Every screen's next step is its one green button (Play, Buy, Race, Career): tap its middle.
+// A tap where the page has touch, a click of the mouse where it has not.
+async function press(page, x, y) {
+  if (await page.evaluate(() => navigator.maxTouchPoints > 0)) await page.touchscreen.tap(x, y);
+  else await page.mouse.click(x, y);
+  await page.waitForTimeout(1200);
+}
+
+// Every screen's next step is its one green button (Play, Buy, Race, Career): press its middle.
 async function tapGreenButton(page, what) {
   const picture = await shot(page);
   let sx = 0, sy = 0, n = 0;
@@ -142,14 +149,12 @@ async function tapGreenButton(page, what) {
     if (isGreenButton(r, g, b)) { sx += x; sy += y; ++n; }
   if (n < 500) throw new Error(`no green button to tap for ${what}`);
   const viewport = page.viewportSize();
-  await page.touchscreen.tap(sx / n * viewport.width / picture.width, sy / n * viewport.height / picture.height);
-  await page.waitForTimeout(1200);
+  await press(page, sx / n * viewport.width / picture.width, sy / n * viewport.height / picture.height);
 }
 
 async function tapAt(page, fx, fy) {
   const viewport = page.viewportSize();
-  await page.touchscreen.tap(fx * viewport.width, fy * viewport.height);
-  await page.waitForTimeout(1200);
+  await press(page, fx * viewport.width, fy * viewport.height);
 }
 
 // Shares of text pixels: a changed label or number, and the same one drawn again.
@@ -177,6 +182,16 @@ async function watchCountdown(page) {
     await page.waitForTimeout(150);
   }
   return { counts, speedDuringCountdown };
+}
+
+// Whether the page's condition comes true within the time a screen gets.
+async function becomes(page, condition, argument) {
+  try {
+    await page.waitForFunction(condition, argument, { timeout: k_ScreenTimeoutMs });
+    return true;
+  } catch {
+    return false;
+  }
 }
 
 async function framesPerSecond(page, seconds) {
@@ -314,9 +329,9 @@ try {
     await context.close();
   }
 
-  // The desktop size, then a reload and a start with no server.
+  // The desktop size with a mouse, then a reload and a start with no server.
   {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(String(error)));
@@ -326,6 +341,14 @@ try {
     await checkRace(page, '1280x720', keyboardGas);
 
     await page.waitForFunction(() => Module.podiumStore.idle && Module.podiumStore.saves > 0, null, { timeout: k_ScreenTimeoutMs });
+    // A phone may end a hidden tab: hiding the page writes the store out again.
+    const savesBefore = await page.evaluate(() => Module.podiumStore.saves);
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    check(await becomes(page, (n) => Module.podiumStore.idle && Module.podiumStore.saves > n, savesBefore),
+      'hiding the page writes the stored progress out');
     await page.reload();
     await waitLoaded(page);
     await tapGreenButton(page, 'Play');
