@@ -13,6 +13,8 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # Standard headers the browser toolchain's C++ library lacks.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/compat)
+# Those names are deprecated in that library, which the game's sources cannot help.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 # A routine that awaits another hands over to it with a tail call (symmetric transfer); the
 # WebAssembly tail-call feature is in every current browser.
 add_compile_options(-mtail-call)
