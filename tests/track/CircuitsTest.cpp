@@ -173,6 +173,42 @@ TEST_P(Circuit, RoadIsSolidAndWalledInAllRoundTheLap) {
     }
 }
 
+// Along the road, at every distance from its centre line, the surface bends as gently as the
+// road's climbs, crests and banking do: where a bend's bank and width changed over one short step,
+// the edge of the road dipped and rose again within a car's length and stopped cars dead.
+TEST_P(Circuit, RoadSurfaceHasNoDipACarCouldCatchIn) {
+    PhysicsWorld& physics = PhysicsWorld::Get();
+    physics.Flush();
+    const RoadCenterLine sampled = road->SampleCenterLine();
+    const std::vector<Vector3> rights = RoadMeshBuilder::RightVectors(sampled);
+    const size_t n = sampled.Points.size();
+    // Heights 2 m apart along the road: their second difference, per square metre.
+    constexpr float k_StepM = 2.0f;
+    constexpr float k_MaxBendPerM2 = 0.05f;  // the twists that stopped cars measured 0.11
+    auto heightAt = [&](size_t i, float along, float across, float& y) {
+        const Vector3 forward = math::Normalized(math::Horizontal(sampled.Points[(i + 1) % n] - sampled.Points[i]));
+        const Vector3 over = sampled.Points[i] + forward * along + math::Horizontal(rights[i]) * across + math::k_Up * 10.0f;
+        RaycastHit hit;
+        if (!physics.Raycast(over, -math::k_Up, hit, 30.0f) || hit.Object()->Name != RoadSection::k_SurfaceName) return false;
+        y = hit.Point.y;
+        return true;
+    };
+    float worst = 0.0f;
+    size_t worstAt = 0;
+    float worstAcross = 0.0f;
+    for (size_t i = 0; i < n; ++i) {
+        const float reach = sampled.Widths[i] * 0.5f - 1.0f;
+        for (float across = -reach; across <= reach; across += 1.0f) {
+            float a = 0.0f, b = 0.0f, c = 0.0f;
+            if (!heightAt(i, -k_StepM, across, a) || !heightAt(i, 0.0f, across, b) || !heightAt(i, k_StepM, across, c)) continue;
+            const float bend = std::abs(a - 2.0f * b + c) / (k_StepM * k_StepM);
+            if (bend > worst) worst = bend, worstAt = i, worstAcross = across;
+        }
+    }
+    EXPECT_LT(worst, k_MaxBendPerM2) << "at centre-line point " << worstAt << " (" << sampled.Points[worstAt].x << ", "
+                                     << sampled.Points[worstAt].z << "), " << worstAcross << " m across";
+}
+
 TEST_P(Circuit, SceneryIsKnownAndStandsOffTheRoad) {
     // Props that belong on or over the road: the start, the paint, the lights' pools, piers, tyre walls.
     const std::set<std::string> onRoad{"Gantry", "FinishLine", "GridBox", "LightPool", "BridgePier", "TyreStack", "Water"};
