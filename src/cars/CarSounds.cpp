@@ -21,8 +21,8 @@ PODIUM_REGISTER_COMPONENT(CarSounds)
 namespace {
 // Tyres start to sing at this much slip and are at full voice at the second; a car creeping
 // sideways at walking pace makes no sound.
-constexpr float k_SquealSlipStart = 0.4f;
-constexpr float k_SquealSlipFull = 0.9f;
+constexpr float k_SquealSlipStart = 0.15f;
+constexpr float k_SquealSlipFull = 0.7f;
 constexpr float k_SquealMinKph = 8.0f;
 // The wind is heard from the first figure and at full strength at the second.
 constexpr float k_WindStartKph = 50.0f;

@@ -50,8 +50,8 @@ Force TyreForce(const Contact& c) {
     // Locked: the tyre slides against its travel with the sliding grip.
     const double lock = std::clamp(c.Lock, 0.0, 1.0);
     double lockedForward = 0.0, lockedSide = 0.0;
+    const double speed = std::hypot(vf, vs);
     if (lock > 0.0) {
-        const double speed = std::hypot(vf, vs);
         if (speed > 1e-6) {
             const double push = k_SlidingGrip * circle;
             lockedForward = -Limit(push * vf / speed, c.ForwardStopForce);
@@ -61,6 +61,10 @@ Force TyreForce(const Contact& c) {
     out.Forward = forward + (lockedForward - forward) * lock;
     out.Side = side + (lockedSide - side) * lock;
     out.Sliding = rollingSliding + (1.0 - rollingSliding) * lock;
+    const double across = speed > 1e-6 ? std::fabs(vs) / speed : 0.0;
+    const double along = speed > 1e-6 ? std::fabs(vf) / speed : 0.0;
+    out.SideSliding = rollingSliding + (across - rollingSliding) * lock;
+    out.ForwardSliding = along * lock;
     return out;
 }
 

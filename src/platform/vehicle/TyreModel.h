@@ -52,6 +52,10 @@ struct Force {
     double Forward = 0.0;          // N along the rolling direction
     double Side = 0.0;             // N across it
     double Sliding = 0.0;          // 0 gripping .. 1 fully sliding
+    // How much of the tyre's travel is a slide across it (past the grip curve's peak, or a locked
+    // wheel moving sideways) and along it (a locked wheel skidding on): what is heard and marked.
+    double SideSliding = 0.0;
+    double ForwardSliding = 0.0;
 };
 
 // Sideways grip at a slip angle as a share of the peak: 0 at no slip, 1 at the peak, the sliding

@@ -95,6 +95,7 @@ public:
         const int n = getNumWheels();
         m_Partner.assign(static_cast<size_t>(n), -1);
         m_Friction.assign(static_cast<size_t>(n), 1.0);
+        m_Forces.assign(static_cast<size_t>(n), tyre::Force{});
         for (int i = 0; i < n; ++i) {
             const btVector3& a = m_wheelInfo[i].m_chassisConnectionPointCS;
             double best = 0.5;   // m along the car within which two wheels share an axle
@@ -111,6 +112,8 @@ public:
     }
 
     double SurfaceFriction(int wheel) const { return m_Friction[static_cast<size_t>(wheel)]; }
+    // The tyre model's slide across and along the wheel, as of the last step.
+    const tyre::Force& TyreForceOf(int wheel) const { return m_Forces[static_cast<size_t>(wheel)]; }
 
     void updateVehicle(btScalar step) override {
         const int n = getNumWheels();
@@ -191,6 +194,7 @@ private:
             btWheelInfo& w = m_wheelInfo[i];
             const WheelCollider& wheel = *m_Wheels[static_cast<size_t>(i)];
             w.m_skidInfo = 1.0;
+            m_Forces[static_cast<size_t>(i)] = {};
             if (!w.m_raycastInfo.m_isInContact) continue;
             const btVector3 normal = w.m_raycastInfo.m_contactNormalWS;
             btVector3 axle = w.m_worldTransform.getBasis().getColumn(0);
@@ -222,6 +226,7 @@ private:
             c.SideStopForce = std::fabs(c.SideSpeed) / m_Body->computeImpulseDenominator(contact, axle) * share;
             const tyre::Force f = tyre::TyreForce(c);
             w.m_skidInfo = 1.0 - f.Sliding;
+            m_Forces[static_cast<size_t>(i)] = f;
 
             const double depth = (com - contact).dot(chassisUp);
             const double lift = depth > 0.0 ? std::clamp(std::max<double>(wheel.ForceAppPointDistance, depth * k_GripLift), 0.0, depth) : 0.0;
@@ -257,6 +262,7 @@ private:
     const std::vector<WheelCollider*>& m_Wheels;
     std::vector<int> m_Partner;
     std::vector<double> m_Friction;
+    std::vector<tyre::Force> m_Forces;
 };
 
 } // namespace
@@ -416,15 +422,9 @@ void VehicleSystem::AfterStep(float stepSeconds) {
                 hit.Point = FromBt(contact.m_contactPointWS);
                 hit.Normal = FromBt(contact.m_contactNormalWS);
                 hit.Force = static_cast<float>(info.m_wheelsSuspensionForce);
-                hit.ForwardSlip = static_cast<float>(std::clamp(1.0 - info.m_skidInfo, 0.0, 1.0));
-                const btVector3 velocity =
-                    rig.Chassis->getVelocityInLocalPoint(contact.m_contactPointWS -
-                                                         rig.Chassis->getCenterOfMassPosition());
-                // The wheel's frame as this step's update left it: the chassis has not moved
-                // since, and the spin does not turn the axle.
-                const btVector3 axle = info.m_worldTransform.getBasis().getColumn(0);
-                const double side = std::fabs(velocity.dot(axle));
-                hit.SidewaysSlip = static_cast<float>(std::clamp(side / std::max(velocity.length(), 1.0), 0.0, 1.0));
+                const tyre::Force& tyre = rig.Vehicle->TyreForceOf(static_cast<int>(i));
+                hit.ForwardSlip = static_cast<float>(std::clamp(tyre.ForwardSliding, 0.0, 1.0));
+                hit.SidewaysSlip = static_cast<float>(std::clamp(tyre.SideSliding, 0.0, 1.0));
                 hit.Friction = static_cast<float>(rig.Vehicle->SurfaceFriction(static_cast<int>(i)));
             }
             const float rpm = static_cast<float>(info.m_deltaRotation / stepSeconds * 60.0 / (2.0 * math::k_Pi));

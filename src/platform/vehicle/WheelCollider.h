@@ -15,8 +15,9 @@ struct WheelHit {
     Vector3 Point{0.0f};
     Vector3 Normal{0.0f};
     float Force = 0.0f;          // suspension force, newtons
-    float ForwardSlip = 0.0f;    // 0 rolling .. 1 locked or spinning
-    float SidewaysSlip = 0.0f;   // 0 gripping .. 1 sliding
+    // From the tyre model: 0 while the tyre grips, 1 in a full slide.
+    float ForwardSlip = 0.0f;    // a locked wheel skidding along its travel
+    float SidewaysSlip = 0.0f;   // past the peak of sideways grip (full at three times its slip angle)
     float Friction = 1.0f;       // of the collider the wheel stands on
 };
 

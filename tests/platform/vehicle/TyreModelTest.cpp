@@ -57,6 +57,44 @@ TEST(TyreModel, DriveAndBrakeShareTheCircleWithCornering) {
     EXPECT_GT(std::fabs(braking.Side), circle * 0.5) << "still turns while braking";
 }
 
+// What the tyre says of its slide (for the squeal and the marks): nothing while it grips, however
+// hard it drives or corners up to the peak; all of it past three peak slips or locked.
+TEST(TyreModel, SlideFiguresSayWhenTheTyreSlides) {
+    struct Case {
+        const char* Name;
+        double SlipDeg;
+        double DriveN, BrakeN, Lock;
+        double Side, Forward;   // expected SideSliding and ForwardSliding
+    };
+    const double peakDeg = tyre::k_PeakSlipRad * 180.0 / 3.14159265358979;
+    const Case cases[] = {
+        {"rolling", 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+        {"floored", 0.0, 1e5, 0.0, 0.0, 0.0, 0.0},
+        {"braking hard", 0.0, 0.0, 1e5, 0.0, 0.0, 0.0},
+        {"cornering at the peak", peakDeg, 0.0, 0.0, 0.0, 0.0, 0.0},
+        {"floored at the peak", peakDeg, 1e5, 0.0, 0.0, 0.0, 0.0},
+        {"twice the peak", 2.0 * peakDeg, 0.0, 0.0, 0.0, 0.5, 0.0},
+        {"far past the peak", 40.0, 0.0, 0.0, 0.0, 1.0, 0.0},
+        {"locked, straight on", 0.0, 0.0, 0.0, 1.0, 0.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Contact contact = Rolling(30.0, SlipSpeed(30.0, c.SlipDeg));
+        contact.DriveForce = c.DriveN;
+        contact.BrakeForce = c.BrakeN;
+        contact.Lock = c.Lock;
+        const tyre::Force f = TyreForce(contact);
+        EXPECT_NEAR(f.SideSliding, c.Side, 0.02);
+        EXPECT_NEAR(f.ForwardSliding, c.Forward, 0.02);
+    }
+    // Locked and sliding sideways: the slide is split between across and along the wheel.
+    Contact locked = Rolling(20.0, 20.0);
+    locked.Lock = 1.0;
+    const tyre::Force skid = TyreForce(locked);
+    EXPECT_NEAR(skid.SideSliding, std::sqrt(0.5), 0.01);
+    EXPECT_NEAR(skid.ForwardSliding, std::sqrt(0.5), 0.01);
+}
+
 // A locked wheel slides against its own travel; a standing one is not pushed about; and no force
 // is larger than what stops the contact within the step.
 TEST(TyreModel, LockedWheelsSlideAndForcesNeverOvershoot) {
