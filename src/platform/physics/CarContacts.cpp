@@ -1,6 +1,10 @@
 #include "platform/physics/internal/CarContacts.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
@@ -38,6 +42,22 @@ void LevelCarContacts(btPersistentManifold& manifold) {
         if (carB) point.m_positionWorldOnB.setY(height);
     }
 }
+
+bool SmoothsInternalEdges(const btCollisionShape& shape) {
+    if (shape.getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return false;
+    return static_cast<const btBvhTriangleMeshShape&>(shape).getTriangleInfoMap() != nullptr;
+}
+
+namespace {
+// Bullet hands convex-against-mesh contacts over with the mesh's triangle second.
+bool SmoothEdges(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int, const btCollisionObjectWrapper* b,
+                 int partB, int indexB) {
+    btAdjustInternalEdgeContacts(point, b, a, partB, indexB);
+    return false;
+}
+} // namespace
+
+void InstallEdgeSmoothing() { gContactAddedCallback = SmoothEdges; }
 
 btScalar CarContactSolver::solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                       int numManifolds, btTypedConstraint** constraints, int numConstraints,

@@ -7,6 +7,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/internal/BulletMath.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
 
 #include <algorithm>
@@ -130,7 +132,14 @@ std::shared_ptr<btCollisionShape> TriangleMeshOf(const MeshData& mesh, const Vec
     }
     if (triangles->getNumTriangles() == 0) return nullptr;
     auto* shape = new btBvhTriangleMeshShape(triangles.get(), true);
-    return std::shared_ptr<btCollisionShape>(shape, [triangles](btCollisionShape* s) { delete s; });
+    // Which edges are seams inside a smooth surface: a body sliding over or along the mesh is not
+    // caught on them (see the contact callback the world sets).
+    auto* edges = new btTriangleInfoMap();
+    btGenerateInternalEdgeInfo(shape, edges);
+    return std::shared_ptr<btCollisionShape>(shape, [triangles, edges](btCollisionShape* s) {
+        delete s;
+        delete edges;
+    });
 }
 
 std::shared_ptr<btCollisionShape> MeshShape(const std::shared_ptr<MeshData>& mesh, const Vector3& scale, bool convex) {

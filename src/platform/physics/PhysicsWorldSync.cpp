@@ -18,6 +18,7 @@ void PhysicsWorld::Impl::Create() {
                                                          Configuration.get());
     Dynamics->setGravity(ToBt(Owner.m_Gravity));
     Dynamics->getPairCache()->setOverlapFilterCallback(this);
+    physics_internal::InstallEdgeSmoothing();
     GridDirty = true;
 }
 
@@ -109,6 +110,7 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderEntry& entry) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         if (entry.Body) flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
     }
+    if (physics_internal::SmoothsInternalEdges(*entry.Shape)) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     object->setCollisionFlags(flags);
     Dynamics->addCollisionObject(object.get(), group, mask);
     if (StaticMeshGrid::Accepts(*object)) GridDirty = true;

@@ -9,7 +9,7 @@ Surface SurfaceOf(double friction) {
     const double f = std::clamp(friction, 0.1, 1.0);
     Surface s;
     s.Grip = std::sqrt(f);
-    s.RollingResistance = 0.012 + 0.15 * std::max(0.0, 0.9 - f);
+    s.RollingResistance = 0.012 + 0.4 * std::clamp(0.9 - f, 0.0, 0.2);
     return s;
 }
 

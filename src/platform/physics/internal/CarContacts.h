@@ -8,6 +8,7 @@
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 
 class btCollisionObject;
+class btCollisionShape;
 class btPersistentManifold;
 
 namespace podium::physics_internal {
@@ -19,6 +20,14 @@ inline constexpr double k_LevelledNormalRise = 0.7;
 
 void MarkCarChassis(btCollisionObject& body);
 void LevelCarContacts(btPersistentManifold& manifold);
+
+// Static triangle meshes (roads, kerbs, barriers) are smooth across the seams between their
+// triangles: a convex body meeting a triangle near a shared edge is pushed along the surface's own
+// normal, not the edge's, so a car sliding along a barrier or over a kerb is not stopped dead at a
+// seam. True for a mesh shape whose edges were worked out when it was built.
+bool SmoothsInternalEdges(const btCollisionShape& shape);
+// Sets the world's contact callback that does it (once; Bullet keeps one for the process).
+void InstallEdgeSmoothing();
 
 class CarContactSolver final : public btSequentialImpulseConstraintSolver {
 public:
