@@ -36,7 +36,7 @@ public:
     float AimAheadSeconds = 0.75f;
     // Share of the road's width the lanes spread over: the outer lanes keep the car, and the chord
     // it cuts through a bend, on the asphalt.
-    float LaneSpanShare = 0.8f;
+    float LaneSpanShare = 0.7f;
 
     template <class V> void VisitFields(V& v) {
         v("SpeedModifier", SpeedModifier);
