@@ -19,9 +19,10 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 # WebAssembly tail-call feature is in every current browser.
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
-# The browser toolchain's clang 14 crashes splitting some of the game's coroutines at -O2 and -O3;
-# -Os does not, and keeps the download small for phones.
-set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+# -O2 rather than -Os: the work of a race frame took 4-7 ms instead of 9-12 ms in headless Chromium,
+# for a 13% larger download. (Routines that await different types in the branches of an if crash
+# this clang at -O2; the game keeps to one awaitable there.)
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 # The pages read the assets from the preloaded file system under /assets.
 set(PODIUM_ASSETS_PATH /assets)
 
