@@ -24,6 +24,7 @@
 #include "ui/garage/GarageScreenManager.h"
 #include "ui/garage/LevelSelection.h"
 #include "ui/race/PauseMenu.h"
+#include "ui/race/RaceNotices.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,15 @@ TEST_F(ShippedScreensFit, RaceHudPauseMenuAndFinishPanelInEveryLanguage) {
         Frames(2);
         const std::string language(code);
         CheckShown(language + " race");
+        // The notices over the race, one at a time as the race shows them.
+        auto* notices = FindObjectOfType<RaceNotices>();
+        ASSERT_NE(notices, nullptr);
+        for (const Ref<GameObject>* notice : {&notices->FinalLapNotice, &notices->NewRecordNotice}) {
+            ASSERT_TRUE(*notice);
+            (*notice)->SetActive(true);
+            CheckShown(language + " " + (*notice)->Name + " notice");
+            (*notice)->SetActive(false);
+        }
 
         auto* pause = FindObjectOfType<PauseMenu>();
         ASSERT_NE(pause, nullptr);
