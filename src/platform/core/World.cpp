@@ -22,6 +22,15 @@ void SetSceneOf(GameObject& object, Scene* scene, std::vector<std::unique_ptr<Ga
 
 uint64_t World::Generation() { return s_Generation; }
 
+World::World() {
+    // Destroys requested in a frame (a nitro pickup taken, a car's part gone) find room waiting.
+    constexpr size_t k_DestroysReserved = 64;
+    m_DestroyObjects.reserve(k_DestroysReserved);
+    m_DestroyingObjects.reserve(k_DestroysReserved);
+    m_DestroyComponents.reserve(k_DestroysReserved);
+    m_DestroyingComponents.reserve(k_DestroysReserved);
+}
+
 World& World::Get() {
     auto& world = Instance();
     if (!world) {
@@ -324,14 +333,14 @@ void World::RequestDestroy(Component& c) {
 void World::FlushDestroys() {
     // Destroy callbacks may destroy more: loop until nothing is pending.
     while (!m_DestroyObjects.empty() || !m_DestroyComponents.empty()) {
-        std::vector<Ref<Component>> components;
-        components.swap(m_DestroyComponents);
-        for (const Ref<Component>& c : components)
+        m_DestroyingComponents.swap(m_DestroyComponents);
+        for (const Ref<Component>& c : m_DestroyingComponents)
             if (Component* live = c.Get()) DestroyNow(*live);
-        std::vector<Ref<GameObject>> objects;
-        objects.swap(m_DestroyObjects);
-        for (const Ref<GameObject>& o : objects)
+        m_DestroyingComponents.clear();
+        m_DestroyingObjects.swap(m_DestroyObjects);
+        for (const Ref<GameObject>& o : m_DestroyingObjects)
             if (GameObject* live = o.Get()) DestroyNow(*live);
+        m_DestroyingObjects.clear();
     }
     CompactRoutines();
 }

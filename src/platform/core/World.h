@@ -91,7 +91,7 @@ public:
     void RunRender();
 
 private:
-    World() = default;
+    World();
     void Register(Component& component);
     void Unregister(Component& component);
     void DisableTree(GameObject& object);
@@ -115,6 +115,9 @@ private:
     std::vector<RoutineEntry> m_DoomedRoutines;   // scratch of CompactRoutines, kept so a frame allocates nothing
     std::vector<Ref<GameObject>> m_DestroyObjects;
     std::vector<Ref<Component>> m_DestroyComponents;
+    // What FlushDestroys works through, swapped with the lists above so both keep their room.
+    std::vector<Ref<GameObject>> m_DestroyingObjects;
+    std::vector<Ref<Component>> m_DestroyingComponents;
     std::vector<EngineSystem*> m_Systems;
     TimeState m_Time;
 };

@@ -2,6 +2,8 @@
 // is over.
 #include "platform/physics/internal/PhysicsWorldImpl.h"
 
+#include <array>
+
 namespace podium {
 
 void PhysicsWorld::Impl::GatherContacts() {
@@ -45,34 +47,44 @@ void PhysicsWorld::Impl::GatherContacts() {
         if (bodyB) velocityB = bodyB->PointVelocity(e.Point);
         e.RelativeVelocity = velocityA - velocityB;
         e.Impulse = static_cast<float>(impulse);
+        e.Sequence = static_cast<uint32_t>(began.size());
         began.push_back(std::move(e));
     }
     std::sort(touching.begin(), touching.end());
     touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
     Touching.swap(touching);
-    // Manifold order depends on the broadphase; deliver in creation order of the colliders.
-    std::stable_sort(began.begin(), began.end(), [](const ContactEvent& x, const ContactEvent& y) {
+    // Manifold order depends on the broadphase; deliver in creation order of the colliders, and
+    // in gathering order within a pair (a plain sort with that tie-break: a stable sort takes a
+    // heap buffer every time).
+    std::sort(began.begin(), began.end(), [](const ContactEvent& x, const ContactEvent& y) {
         // By value: minmax of temporaries would hand back references to dead values.
         const auto key = [](const ContactEvent& e) {
             const uint64_t a = e.A->InstanceId();
             const uint64_t b = e.B->InstanceId();
             return a < b ? PairKey{a, b} : PairKey{b, a};
         };
-        return key(x) < key(y);
+        const PairKey kx = key(x), ky = key(y);
+        return kx != ky ? kx < ky : x.Sequence < y.Sequence;
     });
     for (auto& e : began) Pending.push_back(std::move(e));
     began.clear();
 }
 
 namespace {
-void DeliverTo(GameObject* receiver, const std::function<void(Component&)>& call) {
+template <class Call>
+void DeliverTo(GameObject* receiver, const Call& call) {
     if (!receiver) return;
-    // Receivers may add or destroy components while hearing of a contact: call a snapshot.
-    std::vector<Ref<Component>> targets;
-    targets.reserve(receiver->Components().size());
-    for (const auto& c : receiver->Components()) targets.emplace_back(c.get());
-    for (const Ref<Component>& target : targets)
-        if (Component* c = target.Get(); c && c->IsActiveAndEnabled()) call(*c);
+    // Receivers may add or destroy components while hearing of a contact: call a snapshot, kept
+    // on the stack for an object of ordinary size (a contact delivered allocates nothing).
+    constexpr size_t k_InlineTargets = 24;
+    const size_t count = receiver->Components().size();
+    std::array<Ref<Component>, k_InlineTargets> inlineTargets;
+    std::vector<Ref<Component>> moreTargets;
+    if (count > k_InlineTargets) moreTargets.resize(count);
+    Ref<Component>* targets = count > k_InlineTargets ? moreTargets.data() : inlineTargets.data();
+    for (size_t i = 0; i < count; ++i) targets[i] = receiver->Components()[i].get();
+    for (size_t i = 0; i < count; ++i)
+        if (Component* c = targets[i].Get(); c && c->IsActiveAndEnabled()) call(*c);
 }
 
 void DeliverCollision(GameObject* receiver, Collider& own, Collider& other, GameObject* otherReceiver,

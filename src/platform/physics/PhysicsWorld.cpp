@@ -61,6 +61,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     m_Impl->BodyIndex[&body] = entry.get();
     m_Impl->Bodies.push_back(std::move(entry));
     m_Impl->TopologyDirty = true;
+    m_Impl->Joined = true;
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
@@ -87,6 +88,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     m_Impl->ColliderIndex[&collider] = entry.get();
     m_Impl->Colliders.push_back(std::move(entry));
     m_Impl->TopologyDirty = true;
+    m_Impl->Joined = true;
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {

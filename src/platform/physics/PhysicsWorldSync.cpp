@@ -1,5 +1,6 @@
 // Keeping Bullet's world in step with the game: entries built, rebuilt and removed as bodies and
 // colliders come, change and go; poses in before a step and out after it.
+#include "platform/physics/internal/BulletHeap.h"
 #include "platform/physics/internal/PhysicsWorldImpl.h"
 #include "platform/physics/internal/CarContacts.h"
 
@@ -17,6 +18,11 @@ void PhysicsWorld::Impl::Create() {
     Dynamics = std::make_unique<btDiscreteDynamicsWorld>(Dispatcher.get(), Broadphase.get(), Solver.get(),
                                                          Configuration.get());
     Dynamics->setGravity(ToBt(Owner.m_Gravity));
+    // Room for the contacts of a crowded race up front, so that a pile-up does not grow these
+    // lists in the middle of it.
+    constexpr size_t k_ContactsReserved = 256;
+    for (std::vector<PairKey>* pairs : {&Touching, &TouchingScratch}) pairs->reserve(k_ContactsReserved);
+    for (std::vector<ContactEvent>* events : {&Pending, &BeganScratch, &Delivering}) events->reserve(k_ContactsReserved);
     Dynamics->getPairCache()->setOverlapFilterCallback(this);
     physics_internal::InstallEdgeSmoothing();
     GridDirty = true;
@@ -225,6 +231,9 @@ btCollisionShape* PhysicsWorld::Impl::EmptyShape() {
 void PhysicsWorld::Impl::Flush() {
     if (TopologyDirty) {
         TopologyDirty = false;
+        // Joining allocates anyway; a contact later on should not have to.
+        if (Joined) physics_internal::TopUpBulletHeap();
+        Joined = false;
         for (auto& b : Bodies) b->Children.clear();
         for (auto& c : Colliders) {
             Rigidbody* body = ResolveBody(*c->Owner);

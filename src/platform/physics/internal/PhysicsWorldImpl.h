@@ -75,6 +75,7 @@ struct ContactEvent {
     Vector3 NormalOnB{0.0f};                     // from B towards A
     Vector3 RelativeVelocity{0.0f};              // A's minus B's at the point
     float Impulse = 0.0f;
+    uint32_t Sequence = 0;                       // gathered n-th in its step: the tie-break of the delivery order
 };
 
 using PairKey = std::pair<uint64_t, uint64_t>;
@@ -112,6 +113,7 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
     std::unordered_map<const Collider*, ColliderEntry*> ColliderIndex;
     std::unordered_map<const Rigidbody*, BodyEntry*> BodyIndex;
     bool TopologyDirty = false;
+    bool Joined = false;                         // a body or collider joined since the last flush
     StaticMeshGrid Grid;
     bool GridDirty = true;                       // static scenery joined, left or moved
 
