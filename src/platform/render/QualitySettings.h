@@ -16,6 +16,8 @@ struct QualityLevel {
     float DrawDistance = 600.0f;     // metres; the far clip of perspective cameras
     float ParticleDensity = 1.0f;    // fraction of particles emitted
     int MaxLocalLights = 8;          // point and spot lights nearest the camera that light the scene (up to 8)
+    float Anisotropy = 4.0f;         // most texture samples along a surface seen at a grazing angle (1: none)
+    bool EdgeSmoothing = false;      // smooths edges from the finished picture, also without post-processing
 };
 
 class QualitySettings {

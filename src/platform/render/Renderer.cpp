@@ -138,7 +138,7 @@ void Renderer::RenderFrame() {
     if (post && !post->IsActiveAndEnabled()) post = nullptr;
     r.OutputRange = post ? PostProcessing::k_SceneRange : 1.0f;
     const int samples = std::clamp(quality.MsaaSamples, 0, 8);
-    const bool direct = sceneWidth == width && sceneHeight == height && samples == 0 && !post;
+    const bool direct = sceneWidth == width && sceneHeight == height && samples == 0 && !post && !quality.EdgeSmoothing;
     bool ok = true;
     if (direct) {
         r.Scene.Release();
@@ -162,6 +162,14 @@ void Renderer::RenderFrame() {
         r.Stats.Reused = true;
         r.Present();
         return;
+    }
+    if (r.TextureQuality != QualitySettings::GetQualityLevel()) {
+        r.TextureQuality = QualitySettings::GetQualityLevel();
+        for (auto& [key, texture] : r.Textures) {
+            if (!texture) continue;
+            glBindTexture(GL_TEXTURE_2D, texture.Id());
+            Impl::SetAnisotropy(quality.Anisotropy);
+        }
     }
     if (!r.ShadowMap) {
         // The shadow sampler always has a depth texture bound, even before shadows are first used.

@@ -1,6 +1,6 @@
 #pragma once
 // The forward renderer. Each frame it draws the active cameras by depth into a scene target at
-// the render scale (multisampled at the highest quality level): per camera the sun's shadow map,
+// the render scale (multisampled where a quality level asks): per camera the sun's shadow map,
 // opaque meshes near to far, the sky behind them, lines and particles, transparent meshes far to
 // near, with fog. Then it resolves, applies the optional post-processing of the main camera
 // while scaling to the window, draws the user interface's draw list in window pixels on top,

@@ -44,11 +44,11 @@ void Renderer::Impl::CompositeToFrame(PostProcessing* post) {
     Composite.Set("u_Scene", 0);
     Composite.Set("u_Bloom", 1);
     Composite.Set("u_Post", post ? 1 : 0);
+    Composite.Set("u_Antialias", (post ? post->Antialiasing : QualitySettings::Current().EdgeSmoothing) ? 1 : 0);
+    Composite.Set("u_TexelSize", Vector2(1.0f / static_cast<float>(Scene.Width), 1.0f / static_cast<float>(Scene.Height)));
     if (post) {
         // The circuit's grade scales the camera's.
         const RenderSettings& rs = RenderSettings::Active();
-        Composite.Set("u_Antialias", post->Antialiasing ? 1 : 0);
-        Composite.Set("u_TexelSize", Vector2(1.0f / static_cast<float>(Scene.Width), 1.0f / static_cast<float>(Scene.Height)));
         Composite.Set("u_Range", OutputRange);
         Composite.Set("u_BloomIntensity", bloom ? post->Bloom : 0.0f);
         Composite.Set("u_Exposure", post->Exposure * rs.GradeExposure);

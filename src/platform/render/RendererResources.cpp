@@ -83,15 +83,27 @@ void Renderer::Impl::Upload(gl::Texture& texture, const UiImage& image, bool mip
                  GL_UNSIGNED_BYTE, valid ? image.Rgba.data() : k_Magenta);
     if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     SetSampling(mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR, mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
-    // Road and ground textures are seen at grazing angles; where the driver can, it keeps them
-    // sharp into the distance (an extension on both desktop GL and ES).
+    if (mipmaps) SetAnisotropy(QualitySettings::Current().Anisotropy);
+}
+
+// Road and ground textures are seen at grazing angles; where the driver can (an extension on
+// both desktop GL and ES), it keeps them sharp into the distance, as far as the quality level
+// asks. Not on a software renderer: there even two samples can take a frame over a minute
+// (Mesa's llvmpipe on a snowfield seen from the grid).
+void Renderer::Impl::SetAnisotropy(float samples) {
     static const float s_MaxAnisotropy = [] {
         float most = 1.0f;
-        if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string name = renderer ? renderer : "";
+        const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                              name.find("SwiftShader") != std::string::npos;
+        if (!software && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                          epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")))
             glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
-        return std::min(most, 8.0f);
+        return most;
     }();
-    if (mipmaps && s_MaxAnisotropy > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, s_MaxAnisotropy);
+    if (s_MaxAnisotropy > 1.0f)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::clamp(samples, 1.0f, s_MaxAnisotropy));
 }
 
 void Renderer::Impl::CreateShadowTexture(int size) {

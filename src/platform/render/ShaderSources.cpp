@@ -116,10 +116,14 @@ float SunShadow(float viewDistance) {
     vec3 c = v_ShadowCoord;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
     float t = u_ShadowParams.y;
+    // Far off, a shadow's edge covers few pixels: fewer lookups do as well there.
+    float taps = u_ShadowParams.z;
+    if (viewDistance > u_ShadowFade.x * 0.4) taps = min(taps, 4.0);
+    if (viewDistance > u_ShadowFade.x * 0.7) taps = 1.0;
     float lit;
-    if (u_ShadowParams.z < 2.0) {
+    if (taps < 2.0) {
         lit = texture(u_ShadowMap, c);
-    } else if (u_ShadowParams.z < 5.0) {
+    } else if (taps < 5.0) {
         lit = texture(u_ShadowMap, vec3(c.xy + vec2(-1.0, -0.5) * t, c.z));
         lit += texture(u_ShadowMap, vec3(c.xy + vec2(0.5, -1.0) * t, c.z));
         lit += texture(u_ShadowMap, vec3(c.xy + vec2(-0.5, 1.0) * t, c.z));
@@ -388,7 +392,7 @@ in vec2 v_UV;
 layout(location = 0) out vec4 o_Color;
 uniform sampler2D u_Scene;
 uniform sampler2D u_Bloom;
-uniform int u_Post;             // 0: plain copy
+uniform int u_Post;             // 0: a copy, with its edges smoothed if u_Antialias says so
 uniform int u_Antialias;        // 1: smooth edges (FXAA-style, from the picture's own contrast)
 uniform vec2 u_TexelSize;       // of the scene
 uniform float u_Range;          // the scene's headroom (see EncodeOutput)
@@ -427,7 +431,7 @@ vec3 SmoothedScene(vec2 uv) {
 
 void main() {
     if (u_Post == 0) {
-        o_Color = vec4(texture(u_Scene, v_UV).rgb, 1.0);
+        o_Color = vec4(SmoothedScene(v_UV), 1.0);
         return;
     }
     vec3 e = SmoothedScene(v_UV);

@@ -4,10 +4,6 @@
 #include "RenderFixture.h"
 
 #include "platform/render/PostProcessing.h"
-#include "platform/render/Screenshot.h"
-
-#include <cmath>
-#include <cstdlib>
 
 namespace podium::testing {
 namespace {
@@ -48,36 +44,7 @@ TEST_P(RenderReferenceTest, MatchesTheStoredPicture) {
     }
     Frames(c.Frames - 1);
     Render();
-    const std::string path = RenderRefsDir() + "/" + c.Picture;
-    if (std::getenv("PODIUM_UPDATE_RENDER_REFS")) {
-        std::string error;
-        ASSERT_TRUE(WritePng(path, m_Pixels, m_FrameWidth, m_FrameHeight, error)) << error;
-        GTEST_SKIP() << "reference written: " << path;
-    }
-    std::vector<uint8_t> expected;
-    int width = 0, height = 0;
-    std::string error;
-    ASSERT_TRUE(ReadPng(path, expected, width, height, error)) << error;
-    ASSERT_EQ(width, m_FrameWidth);
-    ASSERT_EQ(height, m_FrameHeight);
-    size_t differing = 0;
-    double total = 0.0;
-    for (size_t i = 0; i < expected.size(); i += 4) {
-        int worst = 0;
-        for (size_t k = 0; k < 3; ++k) {
-            const int d = std::abs(static_cast<int>(expected[i + k]) - static_cast<int>(m_Pixels[i + k]));
-            worst = std::max(worst, d);
-            total += d;
-        }
-        if (worst > 16) ++differing;
-    }
-    const size_t pixels = expected.size() / 4;
-    EXPECT_LT(static_cast<double>(differing) / static_cast<double>(pixels), 0.002) << differing << " pixels differ";
-    EXPECT_LT(total / static_cast<double>(pixels * 3), 1.0);
-    if (HasFailure()) {
-        std::string ignored;
-        WritePng(std::string(PODIUM_BINARY_DIR) + "/render_failures/" + c.Picture, m_Pixels, m_FrameWidth, m_FrameHeight, ignored);
-    }
+    ExpectMatchesPicture(c.Picture, 16, 0.002, 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RenderReferenceTest, ::testing::ValuesIn(k_Cases),

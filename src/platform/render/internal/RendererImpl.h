@@ -244,6 +244,8 @@ struct Renderer::Impl {
     GLuint TextureFor(const std::string& key);
     GLuint UiTextureFor(const std::shared_ptr<const UiImage>& image);
     static void Upload(gl::Texture& texture, const UiImage& image, bool mipmaps);
+    static void SetAnisotropy(float samples);   // of the bound texture
+    int TextureQuality = -1;   // the quality level the material textures are filtered for
     void CreateShadowTexture(int size);
 
     // Calls add(renderer, mesh, model matrix, world centre) for each mesh the camera's mask

@@ -1,0 +1,109 @@
+// Whole race frames as a player sees them: a circuit with six cars on their drivers, the chase
+// camera on the player's car, at 1280x720 in an offscreen window, at each quality level with and
+// without post-processing. Each iteration is one whole engine frame (physics, drivers, effects,
+// interface, rendering), finished on the GPU.
+#include "platform/app/Window.h"
+#include "platform/core/RunOptions.h"
+#include "platform/core/Scene.h"
+#include "platform/core/TaskQueue.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/PostProcessing.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/storage/ScopedMemoryStore.h"
+#include "race/RaceManager.h"
+#include "support/AllocationCounter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace podium {
+namespace {
+
+void BM_RaceFrameRendered(benchmark::State& state) {
+    WindowOptions options;
+    options.Width = 1280;
+    options.Height = 720;
+    options.Offscreen = true;
+    std::string error;
+    if (!Window::Open(options, error)) {
+        state.SkipWithError(("no GL context: " + error).c_str());
+        return;
+    }
+    {
+        ScopedMemoryStore store;
+        TaskQueue::WaitIdle();
+        World::Reset();
+        QualitySettings::SetQualityLevel(static_cast<int>(state.range(1)));
+        const RunOptions::Scope run({.Autopilot = true, .CarCount = 6});
+        const std::string level = "levels/circuit" + std::to_string(state.range(0)) + ".json";
+        if (!SceneManager::LoadScene(level)) {
+            state.SkipWithError(("cannot load " + level).c_str());
+            Window::Close();
+            return;
+        }
+        World& world = World::Get();
+        const auto frame = [&world] {
+            TaskQueue::WaitIdle();
+            Input::BeginFrame();
+            world.Frame(1.0f / 60.0f);
+        };
+        RaceManager* race = FindObjectsOfType<RaceManager>().front();
+        // Into the race (the grid, the countdown and a few seconds of driving) at a small render
+        // scale, so that getting there costs little.
+        Renderer::SetRenderScale(0.25f);
+        for (int i = 0; i < 60 * 60 && race->RaceClock() < 4.0f; ++i) frame();
+        Renderer::SetRenderScale(1.0f);
+        if (race->RaceClock() < 4.0f) {
+            state.SkipWithError("the race did not start");
+        } else {
+            for (PostProcessing* post : FindObjectsOfType<PostProcessing>(true)) post->SetEnabled(state.range(2) != 0);
+            Renderer::Get().SetReuseUnchangedFrames(false);
+            for (int i = 0; i < 3; ++i) frame();
+            Renderer::Get().Finish();
+            uint64_t allocations = 0, driverAllocations = 0;
+            for (auto _ : state) {
+                bench::StartCountingAllocations();
+                frame();
+                const bench::AllocationCounts counts = bench::StopCountingAllocations();
+                allocations += counts.Ours;
+                driverAllocations += counts.GlDriver;
+                Renderer::Get().Finish();
+            }
+            const double frames = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+            state.counters["allocations_per_frame"] = static_cast<double>(allocations) / frames;
+            state.counters["gl_driver_allocations_per_frame"] = static_cast<double>(driverAllocations) / frames;
+            const RenderStats& stats = Renderer::Get().LastFrameStats();
+            state.counters["draws"] = stats.DrawCalls;
+            state.counters["triangles"] = stats.Triangles;
+            state.counters["particles"] = stats.Particles;
+            state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        }
+        Renderer::Get().SetReuseUnchangedFrames(true);
+        TaskQueue::WaitIdle();
+        World::Reset();
+        QualitySettings::SetQualityLevel(QualitySettings::k_DefaultLevel);
+    }
+    Window::Close();
+}
+// Circuit 5 (City Night) has the most to draw: the most props and renderers, and street lights.
+// Quality 0 Low, 1 Medium, 2 High; post-processing 0 off (the players' default), 1 on.
+BENCHMARK(BM_RaceFrameRendered)
+    ->ArgNames({"circuit", "quality", "post"})
+    ->Args({5, 1, 0})
+    ->Args({5, 1, 1})
+    ->Args({5, 0, 0})
+    ->Args({5, 0, 1})
+    ->Args({5, 2, 0})
+    ->Args({5, 2, 1})
+    ->Args({1, 1, 0})
+    ->Args({6, 0, 0})
+    ->Args({6, 1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
+} // namespace podium
