@@ -39,7 +39,6 @@ constexpr float k_ImpactCooldownSeconds = 0.12f;
 // Loops swell and fade over about this long rather than clicking on and off.
 constexpr float k_FadeSeconds = 0.08f;
 
-float Ramp(float value, float start, float full) { return std::clamp((value - start) / (full - start), 0.0f, 1.0f); }
 } // namespace
 
 int CarSounds::ImpactStrength(float speedChangeMps) {
@@ -115,7 +114,7 @@ void CarSounds::OnLateUpdate() {
             WheelHit hit;
             if (wheel && wheel->GetGroundHit(hit)) slip = std::max({slip, hit.SidewaysSlip, hit.ForwardSlip});
         }
-    const float squeal = speedKph > k_SquealMinKph ? Ramp(slip, k_SquealSlipStart, k_SquealSlipFull) : 0.0f;
+    const float squeal = speedKph > k_SquealMinKph ? math::InverseLerp(k_SquealSlipStart, k_SquealSlipFull, slip) : 0.0f;
     m_Squeal += (squeal - m_Squeal) * blend;
 
     float scrape = 0.0f;
@@ -125,12 +124,12 @@ void CarSounds::OnLateUpdate() {
         const float slide = glm::length(along);
         if (StillTouchingBarrier(body->Position()) && slide > k_ScrapeMinMps) m_ScrapeSeconds = k_ScrapeHoldSeconds;
         else m_ScrapeSeconds = std::max(0.0f, m_ScrapeSeconds - dt);
-        if (m_ScrapeSeconds > 0.0f) scrape = std::max(0.3f, Ramp(slide, k_ScrapeMinMps, k_ScrapeFullMps));
+        if (m_ScrapeSeconds > 0.0f) scrape = std::max(0.3f, math::InverseLerp(k_ScrapeMinMps, k_ScrapeFullMps, slide));
     }
     m_Scrape += (scrape - m_Scrape) * blend;
 
     const bool player = car && CarController::CurrentPlayerVehicle() == car;
-    const float wind = player ? Ramp(speedKph, k_WindStartKph, k_WindFullKph) : 0.0f;
+    const float wind = player ? math::InverseLerp(k_WindStartKph, k_WindFullKph, speedKph) : 0.0f;
     m_Wind += (wind * wind - m_Wind) * blend;
 
     const CarNitroController* nitro = m_NitroController.Get();
@@ -138,8 +137,8 @@ void CarSounds::OnLateUpdate() {
     m_Nitro += (burning - m_Nitro) * blend;
 
     Follow(m_SquealSource.Get(), m_Squeal, 0.92f + 0.16f * std::min(1.0f, slip));
-    Follow(m_ScrapeSource.Get(), m_Scrape, 0.8f + 0.4f * Ramp(speedKph, 0.0f, 150.0f));
-    Follow(m_WindSource.Get(), m_Wind * 0.8f, 0.8f + 0.5f * Ramp(speedKph, k_WindStartKph, k_WindFullKph));
+    Follow(m_ScrapeSource.Get(), m_Scrape, 0.8f + 0.4f * math::InverseLerp(0.0f, 150.0f, speedKph));
+    Follow(m_WindSource.Get(), m_Wind * 0.8f, 0.8f + 0.5f * math::InverseLerp(k_WindStartKph, k_WindFullKph, speedKph));
     Follow(m_NitroSource.Get(), m_Nitro * 0.9f, 1.0f);
     m_ImpactCooldown = std::max(0.0f, m_ImpactCooldown - dt);
 }
@@ -158,7 +157,7 @@ void CarSounds::OnCollision(const Collision& collision) {
             const float next = static_cast<size_t>(strength) + 1 < k_ImpactSpeedsMps.size()
                                    ? k_ImpactSpeedsMps[static_cast<size_t>(strength) + 1]
                                    : 2.0f * k_ImpactSpeedsMps.back();
-            const float loudness = 0.6f + 0.4f * Ramp(speedChange, k_ImpactSpeedsMps[static_cast<size_t>(strength)], next);
+            const float loudness = 0.6f + 0.4f * math::InverseLerp(k_ImpactSpeedsMps[static_cast<size_t>(strength)], next, speedChange);
             source->Volume = Volume;
             source->PlayOneShot(m_Impacts[static_cast<size_t>(strength)], loudness);
         }

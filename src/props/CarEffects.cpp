@@ -29,7 +29,6 @@ constexpr float k_MinDustMps = 3.0f;
 constexpr float k_FullDustMps = 25.0f;
 constexpr float k_MinScrapeMps = 3.0f;
 
-float Ramp(float value, float start, float full) { return std::clamp((value - start) / (full - start), 0.0f, 1.0f); }
 
 } // namespace
 
@@ -118,9 +117,9 @@ void CarEffects::Wheels(float dt) {
         const float slip = std::max(hit.SidewaysSlip, hit.ForwardSlip);
         const bool loose = hit.Friction < LooseFriction;
         if (!loose && speed > k_MinSlideMps && slip > MarkSlip) {
-            marks->AddPoint(track, hit.Point, hit.Normal, along, Ramp(slip, MarkSlip, MarkSlip + 0.4f));
+            marks->AddPoint(track, hit.Point, hit.Normal, along, math::InverseLerp(MarkSlip, MarkSlip + 0.4f, slip));
             if (smoke) {
-                const float amount = Ramp(slip, SmokeSlip, SmokeSlip + 0.4f);
+                const float amount = math::InverseLerp(SmokeSlip, SmokeSlip + 0.4f, slip);
                 if (amount > 0.0f)
                     smoke->EmitAt(hit.Point + hit.Normal * 0.25f, along * 0.2f + hit.Normal * 0.5f, SmokePerSecond * amount * dt);
             }
@@ -129,7 +128,7 @@ void CarEffects::Wheels(float dt) {
         }
         if (loose && dust && speed > k_MinDustMps) {
             // A sliding tyre digs up more than a rolling one.
-            const float amount = Ramp(speed, k_MinDustMps, k_FullDustMps) * (0.6f + 0.8f * slip);
+            const float amount = math::InverseLerp(k_MinDustMps, k_FullDustMps, speed) * (0.6f + 0.8f * slip);
             dust->EmitAt(hit.Point + hit.Normal * 0.2f, along * 0.3f + hit.Normal * 1.2f, DustPerSecond * amount * dt);
         }
     }
@@ -148,7 +147,7 @@ void CarEffects::Scrape(float dt) {
     // Where the body meets the barrier, a little below the centre (the sill rubs first).
     const Vector3 contact = body->Position() - normal * sounds->ScrapeDistance() - math::k_Up * 0.2f;
     sparks->EmitAt(contact, along * 0.5f + normal * 1.5f + math::k_Up * 1.0f,
-                   SparksPerSecond * Ramp(slide, k_MinScrapeMps, 25.0f) * dt);
+                   SparksPerSecond * math::InverseLerp(k_MinScrapeMps, 25.0f, slide) * dt);
 }
 
 void CarEffects::Streak(float dt) {
@@ -157,7 +156,7 @@ void CarEffects::Streak(float dt) {
     CarController& car = *m_Car.Get();
     Rigidbody* body = car.Rigid();
     if (!streaks || !camera || !body || car.MaxSpeedKph <= 0.0f) return;
-    const float amount = Ramp(car.Speed() / car.MaxSpeedKph, SpeedLinesFrom, 1.0f);
+    const float amount = math::InverseLerp(SpeedLinesFrom, 1.0f, car.Speed() / car.MaxSpeedKph);
     if (amount <= 0.0f) return;
     const Transform& view = camera->GetTransform();
     const Vector3 eye = view.Position(), forward = view.Forward(), right = view.Right(), up = view.Up();
