@@ -58,7 +58,10 @@ float VolumeControl::GetParameter(const char* name) {
 }
 
 float VolumeControl::SfxVolume() { return GetParameter(k_SfxParameter); }
-void VolumeControl::SetSfxVolume(float value) { SetParameter(k_SfxParameter, value); }
+void VolumeControl::SetSfxVolume(float value) {
+    SetParameter(k_SfxParameter, value);
+    SetParameter(k_UiParameter, value);
+}
 float VolumeControl::MusicVolume() { return GetParameter(k_MusicParameter); }
 void VolumeControl::SetMusicVolume(float value) { SetParameter(k_MusicParameter, value); }
 
@@ -69,7 +72,7 @@ void VolumeControl::SetMuteAll(bool muted) {
         m_CachedMusicVolume = MusicVolume();
         m_CachedSfxVolume = SfxVolume();
         SetMusicVolume(0.0f);
-        SetSfxVolume(0.0f);
+        SetParameter(k_SfxParameter, 0.0f);
     } else {
         SetMusicVolume(m_CachedMusicVolume);
         SetSfxVolume(m_CachedSfxVolume);
@@ -79,8 +82,9 @@ void VolumeControl::SetMuteAll(bool muted) {
 void VolumeControl::OnPreferencesChanged() {
     const float sfx = Preferences::SfxVolume();
     if (m_Muted) {
-        // Heard only once the race resumes.
+        // Heard only once the race resumes, except on the pause menu's own clicks.
         m_CachedSfxVolume = sfx;
+        SetParameter(k_UiParameter, sfx);
         m_CachedMusicVolume = Preferences::MusicVolume();
         return;
     }

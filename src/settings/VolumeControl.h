@@ -1,7 +1,8 @@
 #pragma once
 // Puts the two volume settings onto the mixer's decibel parameters, follows every change of the
-// settings, silences everything while the race is paused, and sends the sounds that the vehicle
-// package makes into the effects group.
+// settings, silences the race while it is paused, and sends the sounds that the vehicle package
+// makes into the effects group. The interface's sounds follow the effects volume but keep
+// sounding through a pause, so the pause menu's buttons click like every other.
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 
@@ -23,6 +24,7 @@ public:
 
     static constexpr const char* k_SfxParameter = "SfxVolume";
     static constexpr const char* k_MusicParameter = "MusicVolume";
+    static constexpr const char* k_UiParameter = "UiVolume";
 
     // The mixer and its effects group, named in the scene ("Main", "Effects"); null when the
     // scene names none that exists.
@@ -36,14 +38,14 @@ public:
     static float Value01ToDb(float value);
     static float DbToValue01(float db);
 
-    // Linear volumes, read back from the mixer.
+    // Linear volumes, read back from the mixer. The effects volume sets the interface's too.
     float SfxVolume();
     void SetSfxVolume(float value);
     float MusicVolume();
     void SetMusicVolume(float value);
 
     // The race's pause: muting remembers the volumes, unmuting restores them (with whatever the
-    // settings became in between).
+    // settings became in between). The interface is not muted.
     void SetMuteAll(bool muted);
     bool IsMuted() const { return m_Muted; }
 

@@ -69,9 +69,11 @@ TEST_F(VolumeControlTest, MutingSilencesAndRestoresWithChangesMadeMeanwhile) {
     control->SetMuteAll(true);
     EXPECT_EQ(Parameter("MusicVolume"), -80.0f);
     EXPECT_EQ(Parameter("SfxVolume"), -80.0f);
+    EXPECT_NEAR(Parameter("UiVolume"), -1.9380f, 1e-3f) << "the pause menu's clicks stay at the effects volume";
     control->SetMuteAll(true); // a second mute must not cache the silence
     Preferences::SetSfxVolume(0.25f);
     EXPECT_EQ(Parameter("SfxVolume"), -80.0f); // not while paused
+    EXPECT_NEAR(Parameter("UiVolume"), -12.0386f, 1e-3f);
     control->SetMuteAll(false);
     EXPECT_FALSE(control->IsMuted());
     EXPECT_NEAR(Parameter("MusicVolume"), -6.0197f, 1e-3f);

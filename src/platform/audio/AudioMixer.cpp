@@ -41,6 +41,7 @@ const std::shared_ptr<AudioMixer>& AudioMixer::Main() {
         m->ExposeParameter("MasterVolume", m->Master());
         m->ExposeParameter("MusicVolume", m->CreateGroup("Music"));
         m->ExposeParameter("SfxVolume", m->CreateGroup("Effects"));
+        m->ExposeParameter("UiVolume", m->CreateGroup("Interface"));
         return m;
     }();
     return mixer;

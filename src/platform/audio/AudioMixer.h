@@ -5,6 +5,7 @@
 //     Master           parameter "MasterVolume"
 //       Music          parameter "MusicVolume"
 //       Effects        parameter "SfxVolume"
+//       Interface      parameter "UiVolume"
 //
 // and scene files route a source into a group by its name ("Effects") or path ("Master/Effects").
 // Main thread.

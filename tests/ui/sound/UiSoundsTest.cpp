@@ -1,5 +1,6 @@
-// The interface's sounds heard through the loopback device: which clip a click plays, that it
-// goes through the effects group, that pedals and sliders stay quiet, and the coin ticks of a count.
+// The interface's sounds heard through the loopback device: which clip a click plays, that the
+// effects volume sets its loudness and the race's pause does not silence it, that pedals and
+// sliders stay quiet, and the coin ticks of a count.
 #include "ui/sound/CountTicker.h"
 #include "ui/sound/UiSounds.h"
 
@@ -13,8 +14,11 @@
 #include "platform/ui/CountingText.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/storage/ScopedMemoryStore.h"
 #include "platform/ui/Toggle.h"
 #include "platform/vehicle/TouchButton.h"
+#include "settings/Preferences.h"
+#include "settings/VolumeControl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,13 +35,14 @@ protected:
     void SetUp() override {
         AudioTest::SetUp();
         m_Scene = &MakeScene("Menu");
-        AudioMixer::Main()->SetFloat("SfxVolume", 0.0f);
-        AudioMixer::Main()->SetFloat("MusicVolume", 0.0f);
+        ResetMixer();
     }
     void TearDown() override {
-        AudioMixer::Main()->SetFloat("SfxVolume", 0.0f);
-        AudioMixer::Main()->SetFloat("MusicVolume", 0.0f);
+        ResetMixer();
         AudioTest::TearDown();
+    }
+    static void ResetMixer() {
+        for (const char* parameter : {"SfxVolume", "MusicVolume", "UiVolume"}) AudioMixer::Main()->SetFloat(parameter, 0.0f);
     }
 
     GameObject* Make(const std::string& name) { return m_Scene->Adopt(std::make_unique<GameObject>(name)); }
@@ -50,8 +55,18 @@ protected:
 
     UiSounds* MakeUiSounds() {
         GameObject* object = Make("Interface Sounds");
-        EffectsSource(*object);
+        object->AddComponent<AudioSource>()->SetOutputAudioMixerGroup(AudioMixer::Main()->FindGroup("Interface"));
         return object->AddComponent<UiSounds>();
+    }
+
+    // The settings' volumes put onto the mixer, as in the shipped scenes: full volume, so that a
+    // click is as loud as its clip.
+    VolumeControl* MakeVolumeControl() {
+        Preferences::SetSfxVolume(1.0f);
+        Preferences::SetMusicVolume(1.0f);
+        VolumeControl* control = Make("Audio")->AddComponent<VolumeControl>();
+        Frames(1);
+        return control;
     }
 
     // A finger down and up over the widget: the real path of a tap.
@@ -79,10 +94,11 @@ protected:
         return worst;
     }
 
+    ScopedMemoryStore m_Store;
     Scene* m_Scene = nullptr;
 };
 
-TEST_F(UiSoundsTest, EachTapPlaysTheClipItsButtonAsksForThroughTheEffectsGroup) {
+TEST_F(UiSoundsTest, EachTapPlaysTheClipItsButtonAsksForAtTheEffectsVolume) {
     struct Case {
         const char* Name;
         std::function<Selectable*(GameObject&)> MakeWidget;
@@ -105,6 +121,7 @@ TEST_F(UiSoundsTest, EachTapPlaysTheClipItsButtonAsksForThroughTheEffectsGroup) 
         {"toggle", [](GameObject& o) { return o.AddComponent<Toggle>(); }, "sounds/UiClick.wav"},
     };
     const float seconds = 0.3f;
+    VolumeControl* volume = MakeVolumeControl();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const testing::StereoBlock expected = Reference(c.Clip, seconds);
@@ -119,19 +136,55 @@ TEST_F(UiSoundsTest, EachTapPlaysTheClipItsButtonAsksForThroughTheEffectsGroup) 
         EXPECT_LT(MaxDifference(heard, expected), 1e-3) << "the tap plays " << c.Clip << " once at its own level";
 
         // With the effects volume down the same tap is silent; the music volume plays no part.
-        AudioMixer::Main()->SetFloat("SfxVolume", -80.0f);
-        AudioMixer::Main()->SetFloat("MusicVolume", -80.0f);
+        volume->SetSfxVolume(0.0f);
+        volume->SetMusicVolume(0.0f);
         Tap(*widget);
         EXPECT_LT(FrameAndRender(seconds).Peak(), 1e-4);
-        AudioMixer::Main()->SetFloat("SfxVolume", 0.0f);
+        volume->SetSfxVolume(1.0f);
         Tap(*widget);
         EXPECT_GT(FrameAndRender(seconds).Rms(), 0.5 * expected.Rms());
-        AudioMixer::Main()->SetFloat("MusicVolume", 0.0f);
+        volume->SetMusicVolume(1.0f);
 
         DestroyImmediate(widgetObject);
         DestroyImmediate(sounds->GetGameObject());
         Frames(1);
     }
+}
+
+// The race's pause silences the race (its effects and music) but the pause menu's buttons click,
+// at the effects volume, which the settings panel over the pause can change.
+TEST_F(UiSoundsTest, ThePauseMenuClicksWhileTheRaceIsMuted) {
+    const float seconds = 0.3f;
+    const testing::StereoBlock click = Reference("sounds/UiClick.wav", seconds);
+    VolumeControl* volume = MakeVolumeControl();
+    MakeUiSounds();
+    Button* resume = Make("Resume")->AddComponent<Button>();
+    GameObject* race = Make("Race sounds");
+    AudioSource* engine = EffectsSource(*race);
+    engine->SetClip(AudioClip::Load("sounds/Wind.wav"));
+    engine->Loop = true;
+    AudioSource* music = race->AddComponent<AudioSource>();
+    music->SetOutputAudioMixerGroup(AudioMixer::Main()->FindGroup("Music"));
+    music->SetClip(AudioClip::Load("sounds/TyreSqueal.wav"));
+    music->Loop = true;
+    Frames(1);
+    engine->Play();
+    music->Play();
+    ASSERT_GT(FrameAndRender(seconds).Rms(), 0.005) << "the race is heard before the pause";
+
+    volume->SetMuteAll(true);
+    FrameAndRender(0.05f); // the device glides to a new gain over a few milliseconds
+    EXPECT_LT(Render(seconds).Peak(), 1e-4) << "the paused race is silent";
+    Tap(*resume);
+    EXPECT_LT(MaxDifference(FrameAndRender(seconds), click), 1e-3) << "the pause menu's click at full level";
+
+    Preferences::SetSfxVolume(0.0f); // the settings panel opened over the pause
+    Tap(*resume);
+    EXPECT_LT(FrameAndRender(seconds).Peak(), 1e-4) << "the click follows the effects volume";
+    Preferences::SetSfxVolume(1.0f);
+
+    volume->SetMuteAll(false);
+    EXPECT_GT(FrameAndRender(seconds).Rms(), 0.005) << "the race is heard again";
 }
 
 TEST_F(UiSoundsTest, PedalsSlidersAndWidgetsThatAreOffMakeNoSound) {
@@ -158,14 +211,14 @@ TEST_F(UiSoundsTest, ASecondSharedSceneDoesNotDoubleTheClick) {
     EXPECT_LT(MaxDifference(FrameAndRender(0.2f), once), 1e-3);
 }
 
-TEST_F(UiSoundsTest, TheSharedSceneCarriesTheSoundsOnTheEffectsGroup) {
+TEST_F(UiSoundsTest, TheSharedSceneCarriesTheSoundsOnTheInterfaceGroup) {
     ASSERT_NE(SceneManager::LoadScene("Common", LoadSceneMode::Additive), nullptr);
     const auto found = FindObjectsOfType<UiSounds>();
     ASSERT_EQ(found.size(), 1u);
     const UiSounds& sounds = *found.front();
     AudioSource* source = sounds.GetComponent<AudioSource>();
     ASSERT_NE(source, nullptr);
-    EXPECT_EQ(source->OutputAudioMixerGroup(), AudioMixer::Main()->FindGroup("Effects"));
+    EXPECT_EQ(source->OutputAudioMixerGroup(), AudioMixer::Main()->FindGroup("Interface"));
     for (const std::string* clip : {&sounds.ClickSound, &sounds.ConfirmSound, &sounds.BackSound})
         EXPECT_NE(AudioClip::Load(*clip), nullptr) << *clip;
 }
