@@ -51,7 +51,9 @@ void PauseMenu::OnDisable() {
 }
 
 void PauseMenu::OnUpdate() {
-    if (Input::BackPressed()) Toggle();
+    // A refused race has nothing to pause; its notice takes the back key.
+    if (RaceManager && RaceManager->HasFailed()) return;
+    if (Input::BackPressed() || Input::GetGamepadButtonDown(GamepadButton::Start)) Toggle();
 }
 
 bool PauseMenu::IsOpen() const { return Canvas && Canvas->ActiveSelf(); }

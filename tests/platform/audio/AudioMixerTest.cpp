@@ -20,13 +20,14 @@ TEST(AudioMixerTest, DecibelsToGain) {
 TEST(AudioMixerTest, MainMixerExposesTheVolumeParametersOfItsGroups) {
     AudioMixer& mixer = *AudioMixer::Main();
     mixer.ResetToDefaults();
-    EXPECT_EQ(mixer.ExposedParameters(), (std::vector<std::string>{"MasterVolume", "MusicVolume", "SfxVolume"}));
+    EXPECT_EQ(mixer.ExposedParameters(), (std::vector<std::string>{"MasterVolume", "MusicVolume", "SfxVolume", "UiVolume"}));
     const auto music = mixer.FindGroup("Music");
     const auto effects = mixer.FindGroup("Master/Effects");
     ASSERT_TRUE(music && effects);
     EXPECT_EQ(mixer.FindGroup("Effects"), effects);
     EXPECT_EQ(music->Parent(), mixer.Master());
     EXPECT_EQ(effects->Path(), "Master/Effects");
+    EXPECT_EQ(mixer.FindGroup("Master/Interface"), mixer.FindGroup("Interface"));
     EXPECT_EQ(mixer.FindGroup("Master/Nothing"), nullptr);
 
     EXPECT_TRUE(mixer.SetFloat("SfxVolume", -12.0f));

@@ -25,6 +25,7 @@
 #include "ui/garage/LevelSelection.h"
 #include "ui/race/PauseMenu.h"
 #include "ui/race/RaceNotices.h"
+#include "ui/race/RefusedRaceNotice.h"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +249,15 @@ TEST_F(ShippedScreensFit, RaceHudPauseMenuAndFinishPanelInEveryLanguage) {
         CheckShown(language + " finish panel, next level open");
         game->OnRaceFinished(0, 61.5f);
         CheckShown(language + " finish panel, new record");
+
+        // The notice of a level that cannot be raced, with a long reason from the log.
+        auto* refused = FindObjectOfType<RefusedRaceNotice>();
+        ASSERT_NE(refused, nullptr);
+        refused->Show();
+        ASSERT_TRUE(refused->IsShown());
+        refused->DetailsText->SetText("levels/circuit1.json: the race cannot run: there is no road under the track 'Track' "
+                                      "(nothing solid below any of its 281 waypoints)");
+        CheckShown(language + " refused race");
     }
 }
 

@@ -14,6 +14,7 @@
 #include "ui/race/PauseMenu.h"
 #include "ui/settings/PreferencesPanel.h"
 
+#include <functional>
 #include <memory>
 
 namespace podium {
@@ -40,6 +41,7 @@ protected:
     PauseMenu* MakeMenu() {
         Scene& scene = MakeScene("Level");
         testing::BuildTrack(scene, testing::CirclePoints(40, 150.0f));
+        testing::LayGround(scene, 400.0f); // a race without road is refused, and has no pause
         race = scene.Adopt(std::make_unique<GameObject>("Race"))->AddComponent<RaceManager>();
         race->CarCount = 0;
         effect = scene.Adopt(std::make_unique<GameObject>("Camera"))->AddComponent<PostProcessing>();
@@ -67,13 +69,17 @@ protected:
         return menu;
     }
 
+    // Held for a frame and let go, as a player presses.
+    static void Press(const std::function<void(bool)>& hold) {
+        Input::BeginFrame();
+        hold(true);
+        Frames(1);
+        Input::BeginFrame();
+        hold(false);
+        Frames(1);
+    }
     static void PressBack() {
-        Input::BeginFrame();
-        Input::SetKey(Key::Escape, true);
-        Frames(1);
-        Input::BeginFrame();
-        Input::SetKey(Key::Escape, false);
-        Frames(1);
+        Press([](bool down) { Input::SetKey(Key::Escape, down); });
     }
 
     ScopedMemoryStore store;
@@ -147,6 +153,13 @@ TEST_F(PauseMenuTest, TheBackKeyPausesAndResumes) {
     EXPECT_FALSE(panel->IsOpen());
     EXPECT_FALSE(menu->IsOpen());
     EXPECT_FALSE(race->IsPaused());
+
+    // The gamepad's Start does the same.
+    for (const bool paused : {true, false}) {
+        Press([](bool down) { Input::SetGamepadButton(GamepadButton::Start, down); });
+        EXPECT_EQ(menu->IsOpen(), paused);
+        EXPECT_EQ(race->IsPaused(), paused);
+    }
 }
 
 TEST_F(PauseMenuTest, ButtonsWorkOnlyWhileTheMenuIsEnabled) {
