@@ -52,17 +52,23 @@ void BM_RaceFrameRendered(benchmark::State& state) {
             world.Frame(1.0f / 60.0f);
         };
         RaceManager* race = FindObjectsOfType<RaceManager>().front();
-        // Into the race (the grid, the countdown and a few seconds of driving) at a small render
-        // scale, so that getting there costs little.
+        // Into the race (the grid, the countdown and a few seconds of driving): mostly without
+        // drawing, so that getting there costs little, then drawn small for a while, so that
+        // everything a race frame draws has been seen once.
+        world.RemoveSystem(&Renderer::Get());
+        for (int i = 0; i < 60 * 60 && race->RaceClock() < 2.0f; ++i) frame();
+        world.AddSystem(&Renderer::Get());
         Renderer::SetRenderScale(0.25f);
         for (int i = 0; i < 60 * 60 && race->RaceClock() < 4.0f; ++i) frame();
+        // The player's resolution setting at full: the window's own 1280x720 (a quality level may
+        // still draw the scene smaller).
         Renderer::SetRenderScale(1.0f);
         if (race->RaceClock() < 4.0f) {
             state.SkipWithError("the race did not start");
         } else {
             for (PostProcessing* post : FindObjectsOfType<PostProcessing>(true)) post->SetEnabled(state.range(2) != 0);
             Renderer::Get().SetReuseUnchangedFrames(false);
-            for (int i = 0; i < 3; ++i) frame();
+            for (int i = 0; i < 60; ++i) frame();
             Renderer::Get().Finish();
             uint64_t allocations = 0, driverAllocations = 0;
             for (auto _ : state) {
@@ -103,6 +109,8 @@ BENCHMARK(BM_RaceFrameRendered)
     ->Args({6, 0, 0})
     ->Args({6, 1, 0})
     ->Unit(benchmark::kMillisecond)
+    // One setup per case: getting into the race takes longer than the timed frames.
+    ->Iterations(60)
     ->UseRealTime();
 
 } // namespace

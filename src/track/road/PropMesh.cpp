@@ -210,16 +210,20 @@ std::shared_ptr<MeshData> BuildBuilding(float height, const Color& walls) {
            {walls.r * 0.8f, walls.g * 0.8f, walls.b * 0.8f, 1.0f});
     const uint32_t walled = static_cast<uint32_t>(m->Indices.size());
     const Color lit{0.95f, 0.82f, 0.50f, 1.0f};
-    // Rows of windows on all four faces; every third one left dark, in a fixed pattern.
+    // Rows of windows on all four faces; every third one left dark, in a fixed pattern. Each is a
+    // single pane just off the wall: a city has thousands, and boxes would cost six times the
+    // triangles for sides nobody sees.
     int counter = 0;
+    const float out = half + 0.08f;
     for (float y = 3.0f; y + 2.0f < height; y += 3.5f)
         for (float u = -half + 1.0f; u + 1.6f < half; u += 2.6f) {
             ++counter;
             if (counter % 3 == 0 || counter % 7 == 0) continue;
-            AddBox(*m, {u, y, -half - 0.08f}, {u + 1.6f, y + 2.0f, -half}, lit);
-            AddBox(*m, {u, y, half}, {u + 1.6f, y + 2.0f, half + 0.08f}, lit);
-            AddBox(*m, {-half - 0.08f, y, u}, {-half, y + 2.0f, u + 1.6f}, lit);
-            AddBox(*m, {half, y, u}, {half + 0.08f, y + 2.0f, u + 1.6f}, lit);
+            const float top = y + 2.0f, v = u + 1.6f;
+            AddQuad(*m, {u, y, -out}, {u, top, -out}, {v, top, -out}, {v, y, -out}, lit);
+            AddQuad(*m, {v, y, out}, {v, top, out}, {u, top, out}, {u, y, out}, lit);
+            AddQuad(*m, {-out, y, v}, {-out, top, v}, {-out, top, u}, {-out, y, u}, lit);
+            AddQuad(*m, {out, y, u}, {out, top, u}, {out, top, v}, {out, y, v}, lit);
         }
     m->SubMeshes = {{0, walled, 0}, {walled, static_cast<uint32_t>(m->Indices.size()) - walled, 1}};
     return m;
