@@ -18,8 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -93,6 +95,20 @@ struct ShippedModel {
     const ModelNode* Node(std::string_view name) const {
         const int i = Data.FindNode(std::string(name));
         return i >= 0 ? &Data.Nodes[static_cast<size_t>(i)] : nullptr;
+    }
+    // Where the node sits in the model's frame, through its parents.
+    std::optional<Vector3> Place(std::string_view name) const {
+        const int target = Data.FindNode(std::string(name));
+        std::optional<Vector3> found;
+        const std::function<void(int, const Vector3&, const Quaternion&)> walk = [&](int i, const Vector3& at,
+                                                                                      const Quaternion& turn) {
+            const ModelNode& n = Data.Nodes[static_cast<size_t>(i)];
+            const Vector3 p = at + turn * n.Position;
+            if (i == target) found = p;
+            for (int child : n.Children) walk(child, p, turn * n.Rotation);
+        };
+        for (int root : Data.Roots) walk(root, Vector3(0.0f), math::Identity());
+        return found;
     }
     int Material(const std::string& name) const {
         for (size_t i = 0; i < Data.Materials.size(); ++i)
@@ -216,9 +232,14 @@ TEST(CarCatalogueModels, EveryShippedModelIsBuiltToRace) {
         const float height = bodyTop + testing::k_OriginHeight;
         EXPECT_LT(height, 1.2f * track) << "tall and narrow";
         EXPECT_GT(bodyBottom + testing::k_OriginHeight, 0.08f) << "the floor clears the road";
-        const ModelNode* com = model.Node(car_model::k_CentreOfMass);
-        ASSERT_NE(com, nullptr);
-        EXPECT_LT(com->Position.y, wheelCentres[0].y) << "the weight sits below the axles";
+        // The weight sits where a car of its shape carries it, low enough for the track to hold it
+        // up in any bend its tyres can take.
+        const std::optional<Vector3> com = model.Place(car_model::k_CentreOfMass);
+        ASSERT_TRUE(com.has_value());
+        const float comHeight = com->y + testing::k_OriginHeight;
+        EXPECT_GT(comHeight, 0.3f);
+        EXPECT_LT(comHeight, 0.7f);
+        EXPECT_GT(track / (2.0f * comHeight), 1.15f) << "tips before it slides";
     }
 }
 

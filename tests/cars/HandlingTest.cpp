@@ -30,10 +30,14 @@ struct Manoeuvre {
     float StartKph;            // 0: the car's top speed
     float Seconds;             // keys pressed for this long from the start
     std::function<Keys(float t)> Press;
+    bool Leans = false;        // hard enough that the body must be seen to lean
+    float MinPeakYawDps = 0.0f;   // the tail comes round at least this fast while the keys are held
 };
 
 struct Outcome {
     float PeakRollDeg = 0.0f;
+    float PeakYawRateDps = 0.0f;           // while the keys are pressed
+    float YawRateOneSecondOnDps = 0.0f;    // a second after the keys are let go
     float LongestAirborneSeconds = 0.0f;   // any wheel off the ground
     float SlipAngleDeg = 180.0f;           // between heading and travel, after the keys are let go
     float YawRateDps = 0.0f;
@@ -76,6 +80,9 @@ Outcome Drive(const std::string& model, const Manoeuvre& m, float topKph) {
         // The throttle holds the entry speed, as a driver's foot would.
         car->GasInput = !keys.Handbrake && car->ForwardSpeed() < startKph ? 1.0f : 0.0f;
         World::Get().Frame(dt);
+        const float yawRate = std::fabs(car->Rigid()->AngularVelocity().y) * math::k_Rad2Deg;
+        if (t < m.Seconds) out.PeakYawRateDps = std::max(out.PeakYawRateDps, yawRate);
+        if (t < m.Seconds + 1.0f) out.YawRateOneSecondOnDps = yawRate;
         const Quaternion r = car->Rigid()->Rotation();
         out.PeakRollDeg = std::max(out.PeakRollDeg, std::fabs(RollDegrees(r)));
         bool allDown = true;
@@ -93,8 +100,8 @@ Outcome Drive(const std::string& model, const Manoeuvre& m, float topKph) {
 }
 
 // Every car of the catalogue, through the moves a player makes with keys on a straight road: it
-// leans, slides if it must, never rolls, keeps its wheels down and drives on straight once the keys
-// are let go.
+// leans in the hard ones, slides if it must, never rolls, keeps its wheels down and drives on
+// straight once the keys are let go.
 TEST_F(HandlingTest, EveryCarSlidesBeforeItRolls) {
     std::string error;
     std::shared_ptr<CarManager> catalogue = CarManager::Load(CarManager::k_DefaultKey, error);
@@ -103,27 +110,35 @@ TEST_F(HandlingTest, EveryCarSlidesBeforeItRolls) {
     ASSERT_GT(catalogue->CarCount(), 0);
     const auto hold = [](float steer) { return [steer](float) { return Keys{steer, false}; }; };
     const std::vector<Manoeuvre> moves = {
-        {"full lock at 60", 60.0f, 1.0f, hold(1.0f)},
-        {"full lock at 100", 100.0f, 1.0f, hold(-1.0f)},
-        {"full lock at 140", 140.0f, 1.0f, hold(1.0f)},
-        {"full lock at top speed", 0.0f, 1.0f, hold(-1.0f)},
+        {"full lock at 60", 60.0f, 1.0f, hold(1.0f), true},
+        {"full lock at 100", 100.0f, 1.0f, hold(-1.0f), true},
+        {"full lock at 140", 140.0f, 1.0f, hold(1.0f), true},
+        {"full lock at top speed", 0.0f, 1.0f, hold(-1.0f), true},
         {"handbrake at 90", 90.0f, 1.0f, [](float) { return Keys{0.0f, true}; }},
-        {"lane change at 130", 130.0f, 0.6f, [](float t) { return Keys{t < 0.3f ? -1.0f : 1.0f, false}; }},
+        // The rear lets go while the handbrake and the wheel are held; let go, the car gathers
+        // itself without a countersteer.
+        {"handbrake turn at 90", 90.0f, 0.6f, [](float) { return Keys{1.0f, true}; }, false, 60.0f},
+        {"lane change at 130", 130.0f, 0.6f, [](float t) { return Keys{t < 0.3f ? -1.0f : 1.0f, false}; }, true},
     };
     for (int32_t i = 0; i < catalogue->CarCount(); ++i) {
         const CarInfo& info = catalogue->GetCar(i);
+        float deepestLean = 0.0f;
         for (const Manoeuvre& m : moves) {
             SCOPED_TRACE(info.Name + ", " + m.Name);
             const Outcome o = Drive(info.Reference, m, info.MaxSpeedKph);
-            std::printf("%-10s %-24s roll %5.2f  air %4.2f  slip %5.1f  yaw %5.1f  heading %6.1f\n", info.Name.c_str(),
-                        m.Name.c_str(), o.PeakRollDeg, o.LongestAirborneSeconds, o.SlipAngleDeg, o.YawRateDps,
-                        o.HeadingDeg);
+            std::printf("%-10s %-24s roll %5.2f  air %4.2f  slip %5.1f  yaw %5.1f  heading %6.1f  held yaw %5.1f  a second on %5.1f\n",
+                        info.Name.c_str(), m.Name.c_str(), o.PeakRollDeg, o.LongestAirborneSeconds, o.SlipAngleDeg,
+                        o.YawRateDps, o.HeadingDeg, o.PeakYawRateDps, o.YawRateOneSecondOnDps);
+            if (m.Leans) deepestLean = std::max(deepestLean, o.PeakRollDeg);
             EXPECT_LT(o.PeakRollDeg, 15.0f);
             EXPECT_LE(o.LongestAirborneSeconds, 1.0f);
+            EXPECT_GE(o.PeakYawRateDps, m.MinPeakYawDps) << "the tail never came round";
+            EXPECT_LT(o.YawRateOneSecondOnDps, 10.0f) << "still turning a second after the keys are let go";
             EXPECT_LT(o.SlipAngleDeg, 5.0f) << "still sliding once the keys are let go";
             EXPECT_LT(o.YawRateDps, 5.0f) << "still turning once the keys are let go";
             EXPECT_LT(o.HeadingDeg, 90.0f) << "spun round";
         }
+        EXPECT_GT(deepestLean, 1.0f) << info.Name << " never leans in a bend";
     }
 }
 

@@ -260,7 +260,9 @@ TEST_F(VehicleSetupCommandTest, ShippedCarsComeThroughTheSetUpAndDrive) {
     Scene& scene = MakeScene();
     GameObject* ground = scene.CreateObject("Ground");
     ground->GetTransform().LocalPosition = {0.0f, -0.5f, 400.0f};
-    ground->AddComponent<BoxCollider>()->Size = {400.0f, 1.0f, 1200.0f};
+    auto* road = ground->AddComponent<BoxCollider>();
+    road->Size = {400.0f, 1.0f, 1200.0f};
+    road->Friction = 1.0f;   // tarmac, as the circuits' roads
     std::vector<CarController*> cars;
     float x = -10.0f * static_cast<float>(keys.size()) * 0.5f;
     for (const std::string& key : keys) {

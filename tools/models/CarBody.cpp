@@ -516,6 +516,10 @@ Vector3 WheelCentre(const CarDesign& d, int index) {
     return {left ? -x : x, d.WheelRadius - k_OriginHeight, l.Axle(index < 2 ? 0 : 1)};
 }
 
+Vector3 ComPosition(const CarDesign& d) {
+    return {0.0f, d.ComHeight - k_OriginHeight, (d.FrontWeight - 0.5f) * d.Wheelbase};
+}
+
 Model BuildCarModel(const CarDesign& design) {
     Model model;
     model.Materials = Materials(design);
@@ -534,9 +538,14 @@ Model BuildCarModel(const CarDesign& design) {
         wheel.Mesh = i % 2 == 0 ? 1 : 2;
         model.AddNode(wheel, root);
     }
+    // The vehicle set-up keeps "COM" half a metre below its parent, so the parent stands that far
+    // above where this car carries its weight.
+    ModelNode chassis{std::string(car_model::k_Chassis)};
+    chassis.Position = ComPosition(design) + math::k_Up * k_ComBelowChassis;
+    const int frame = model.AddNode(chassis, root);
     ModelNode com{std::string(car_model::k_CentreOfMass)};
-    com.Position = {0.0f, -0.5f, 0.0f};
-    model.AddNode(com, root);
+    com.Position = -math::k_Up * k_ComBelowChassis;
+    model.AddNode(com, frame);
     return model;
 }
 

@@ -9,9 +9,7 @@
 
 namespace podium::models {
 
-// A car model's origin sits this high above the road, so that the centre of mass the vehicle
-// set-up puts half a metre below it lands just above the road: low enough never to roll, high
-// enough that a bump on the bumper does not lever the nose up into the air.
+// A car model's origin sits this high above the road.
 inline constexpr float k_OriginHeight = 0.55f;
 
 // Where the second colour of the livery goes.
@@ -66,18 +64,27 @@ struct CarDesign {
     float Mass = 1250.0f;         // kg
     bool FrontWheelDrive = false;
     bool RearWheelDrive = true;
+    // m above the road: where a car of its shape carries its weight, so that it leans in a bend.
+    float ComHeight = 0.5f;
+    // The share of the weight on the front axle: the engine over the driven front wheels keeps
+    // them biting as the weight moves back under power.
+    float FrontWeight = 0.5f;
 };
 
 const std::vector<CarDesign>& CarDesigns();
 // The design built for the catalogue car of this name; null when there is none.
 const CarDesign* FindDesign(const std::string& name);
 
-// The model: a root named after the car with "Body", the four wheels, "COM" and the collision
-// mesh "Hull" that no node draws.
+// The model: a root named after the car with "Body", the four wheels, "Chassis" holding "COM",
+// and the collision mesh "Hull" that no node draws.
 Model BuildCarModel(const CarDesign& design);
 
 // Where wheel `index` (front left, front right, rear left, rear right) stands, in the model's frame.
 Vector3 WheelCentre(const CarDesign& design, int index);
+// The centre of mass, in the model's frame.
+Vector3 ComPosition(const CarDesign& design);
+// How far "COM" sits below its parent node, as the vehicle set-up leaves it.
+inline constexpr float k_ComBelowChassis = 0.5f;
 
 // A car of the catalogue: its identity and the figures its model must carry.
 struct CatalogueCar {

@@ -25,12 +25,10 @@ void LevelCarContacts(btPersistentManifold& manifold) {
     const btCollisionObject* b = manifold.getBody1();
     const bool carA = IsCar(a), carB = IsCar(b);
     if (!(carA && (carB || IsFixed(b))) && !(carB && IsFixed(a))) return;
-    // Between two cars the point moves to the height between their centres of mass; against a
-    // barrier, to the car's.
-    double height = 0.0;
-    if (carA) height += btRigidBody::upcast(a)->getCenterOfMassPosition().y();
-    if (carB) height += btRigidBody::upcast(b)->getCenterOfMassPosition().y();
-    if (carA && carB) height *= 0.5;
+    // Each car is pushed at the height of its own centre of mass: a low nose into a high tail
+    // shoves it along instead of levering it up.
+    const double heightA = carA ? btRigidBody::upcast(a)->getCenterOfMassPosition().y() : 0.0;
+    const double heightB = carB ? btRigidBody::upcast(b)->getCenterOfMassPosition().y() : 0.0;
     for (int i = 0; i < manifold.getNumContacts(); ++i) {
         btManifoldPoint& point = manifold.getContactPoint(i);
         btVector3 normal = point.m_normalWorldOnB;
@@ -38,8 +36,8 @@ void LevelCarContacts(btPersistentManifold& manifold) {
         normal.setY(0.0);
         if (normal.length2() < 1e-12) continue;
         point.m_normalWorldOnB = normal.normalized();
-        if (carA) point.m_positionWorldOnA.setY(height);
-        if (carB) point.m_positionWorldOnB.setY(height);
+        if (carA) point.m_positionWorldOnA.setY(heightA);
+        if (carB) point.m_positionWorldOnB.setY(heightB);
     }
 }
 

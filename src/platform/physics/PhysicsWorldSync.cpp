@@ -8,6 +8,9 @@ namespace podium {
 
 void PhysicsWorld::Impl::Create() {
     Configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    // Two hulls meeting face to face get the points of the whole face at once, not one corner
+    // first: a straight rear-end shoves the car ahead straight instead of spinning both.
+    Configuration->setConvexConvexMultipointIterations(3, 3);
     Dispatcher = std::make_unique<btCollisionDispatcher>(Configuration.get());
     Broadphase = std::make_unique<btDbvtBroadphase>();
     // New overlaps are looked for once a step, moving boxes against each other and against the

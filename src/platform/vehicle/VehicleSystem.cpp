@@ -73,11 +73,25 @@ constexpr double k_MaxDamperMps = 4.0;
 // The spring pushes harder on a slanted ground only up to this factor.
 constexpr double k_MaxSuspensionSlant = 1.5;
 // The sideways grip of a tyre acts at least this share of the way from the ground up to the centre
-// of mass: the car leans in a bend, but the lean never grows into a roll before the tyres slide.
-constexpr double k_GripLift = 0.75;
+// of mass: the car leans a few degrees in a hard bend, but the lever stays short enough that the
+// tyres slide long before the inside wheels could lift.
+constexpr double k_GripLift = 0.4;
 // Rear tyres grip this much more than the front ones: past the limit the nose runs wide before the
 // tail steps out, which a driver with keys can catch.
 constexpr double k_RearGripFactor = 1.15;
+// Once the handbrake is let go, a car sliding at more than a few degrees to its travel is turned
+// back into line, as a stability control would brake it straight: a player need not countersteer
+// out of a handbrake turn. Below k_SteadyFromRad a car corners untouched; the pull is full at
+// k_SteadyFullRad, closes the angle in about k_SteadySeconds and never turns the car faster than
+// k_MaxSteadyRadPerS2. A car that has spun past k_SteadyUntilRad is left to its spin, the pull
+// fading over the k_SteadyFadeRad before it.
+constexpr double k_SteadyFromRad = 6.0 * math::k_Deg2Rad;
+constexpr double k_SteadyFullRad = 15.0 * math::k_Deg2Rad;
+constexpr double k_SteadyUntilRad = 95.0 * math::k_Deg2Rad;
+constexpr double k_SteadyFadeRad = 10.0 * math::k_Deg2Rad;
+constexpr double k_SteadySeconds = 0.35;
+constexpr double k_MaxSteadyRadPerS2 = 5.0;
+constexpr double k_SteadyMinMps = 4.0;
 
 // Bullet's raycast vehicle for the rays and wheel frames, with our own suspension (springs,
 // dampers, anti-roll bars) and tyres (TyreModel) in place of its friction. Drive and brake push at
@@ -126,6 +140,7 @@ public:
         }
         Suspend(step);
         Grip(step);
+        Steady(step);
         for (int i = 0; i < n; ++i) Spin(i, step);
     }
 
@@ -236,6 +251,47 @@ private:
         for (int k = 0; k < count; ++k) m_Body->applyImpulse(pushes[k].Impulse, pushes[k].At);
     }
 
+    void Steady(double step) {
+        const int n = getNumWheels();
+        int grounded = 0;
+        bool handbrake = false;
+        for (int i = 0; i < n; ++i) {
+            grounded += m_wheelInfo[i].m_raycastInfo.m_isInContact ? 1 : 0;
+            const WheelCollider& wheel = *m_Wheels[static_cast<size_t>(i)];
+            handbrake = handbrake || wheel.Lock >= 0.5f || std::isinf(wheel.BrakeTorque);
+        }
+        const btMatrix3x3& basis = m_Body->getWorldTransform().getBasis();
+        const btVector3 up = basis.getColumn(1);
+        btVector3 travel = m_Body->getLinearVelocity();
+        travel -= up * travel.dot(up);
+        const double speed = travel.length();
+        const bool tracked = m_HasTravel;
+        const btVector3 lastTravel = m_LastTravel;
+        m_HasTravel = grounded >= 2 && speed > k_SteadyMinMps;
+        if (!m_HasTravel) return;
+        travel /= speed;
+        m_LastTravel = travel;
+        if (!tracked || handbrake) return;
+        btVector3 heading = basis.getColumn(2);
+        heading -= up * heading.dot(up);
+        if (heading.length2() < 1e-8) return;
+        heading.normalize();
+        const auto angleAbout = [&](const btVector3& from, const btVector3& to) {
+            return std::atan2(from.cross(to).dot(up), from.dot(to));
+        };
+        const double slip = angleAbout(heading, travel);
+        const double size = std::fabs(slip);
+        const double engage = std::clamp((size - k_SteadyFromRad) / (k_SteadyFullRad - k_SteadyFromRad), 0.0, 1.0) *
+                              std::clamp((k_SteadyUntilRad - size) / k_SteadyFadeRad, 0.0, 1.0);
+        if (engage <= 0.0) return;
+        const double travelTurn = angleAbout(lastTravel, travel) / step;
+        const double yaw = m_Body->getAngularVelocity().dot(up);
+        const double wanted = travelTurn + slip / k_SteadySeconds;
+        const double change = std::clamp(wanted - yaw, -k_MaxSteadyRadPerS2 * step, k_MaxSteadyRadPerS2 * step) * engage;
+        const double inverse = up.dot(m_Body->getInvInertiaTensorWorld() * up);
+        if (inverse > 0.0) m_Body->applyTorqueImpulse(up * (change / inverse));
+    }
+
     void Spin(int i, double step) {
         btWheelInfo& w = m_wheelInfo[i];
         const WheelCollider& wheel = *m_Wheels[static_cast<size_t>(i)];
@@ -263,6 +319,8 @@ private:
     std::vector<int> m_Partner;
     std::vector<double> m_Friction;
     std::vector<tyre::Force> m_Forces;
+    btVector3 m_LastTravel{0.0, 0.0, 1.0};   // the ground-plane direction of travel, last step
+    bool m_HasTravel = false;
 };
 
 } // namespace

@@ -38,7 +38,7 @@ public:
     float SuspensionSpring = 50000.0f;     // N/m
     float SuspensionDamper = 4500.0f;      // N·s/m
     // N/m of the bar to the wheel across the axle: it pushes back on the difference in their
-    // compression, so that a car leans little in a bend.
+    // compression, so that a car leans a little in a bend.
     float AntiRoll = 12000.0f;
     float Grip = 1.5f;                     // peak friction coefficient on tarmac
     float MotorTorque = 0.0f;              // N·m, positive drives forwards
@@ -54,6 +54,7 @@ public:
         v("ForceAppPointDistance", ForceAppPointDistance);
         v("SuspensionSpring", SuspensionSpring);
         v("SuspensionDamper", SuspensionDamper);
+        v("AntiRoll", AntiRoll);
         v("Grip", Grip);
         v("Steers", Steers);
         v("Drives", Drives);

@@ -52,8 +52,13 @@ TEST_F(CarModelsTest, EveryCarCarriesItsNamedPartsAndDrives) {
         ASSERT_NE(body->GetComponent<MeshRenderer>(), nullptr);
         EXPECT_GE(body->GetComponent<MeshRenderer>()->Materials.size(), 4u) << "paint, glass, trim, lamps";
         for (std::string_view wheel : car_model::k_Wheels) EXPECT_NE(car->Find(std::string(wheel)), nullptr) << wheel;
-        ASSERT_NE(car->Find(std::string(car_model::k_CentreOfMass)), nullptr);
-        EXPECT_EQ(car->Find(std::string(car_model::k_CentreOfMass))->GetTransform().LocalPosition, Vector3(0.0f, -0.5f, 0.0f));
+        GameObject* com = nullptr;
+        car->Walk([&](GameObject& o) {
+            if (o.Name == car_model::k_CentreOfMass) com = &o;
+            return com == nullptr;
+        });
+        ASSERT_NE(com, nullptr);
+        EXPECT_EQ(com->GetTransform().LocalPosition, Vector3(0.0f, -0.5f, 0.0f)) << "where the vehicle set-up puts it";
         auto* collider = car->GetComponent<MeshCollider>();
         ASSERT_NE(collider, nullptr);
         EXPECT_TRUE(collider->Convex);
