@@ -14,6 +14,11 @@ public:
     std::vector<Material> Materials;
     bool CastShadows = true;
     bool ReceiveShadows = true;
+    // Scenery that never moves nor changes its mesh or materials while enabled: the renderer
+    // merges it with its static neighbours into a few large draws. Set in code, not saved.
+    bool Static = false;
+    // Set by the renderer while this one is drawn as part of such a merged batch.
+    bool InStaticBatch = false;
 
     template <class V> void VisitFields(V& v) {
         v("Materials", Materials);

@@ -85,6 +85,7 @@ uint64_t Renderer::Impl::Signature(int width, int height, int sceneWidth, int sc
         s.Value(renderer->Materials);
         s.Value(renderer->CastShadows);
         s.Value(renderer->ReceiveShadows);
+        s.Value(renderer->Static);
     }
     for (const ContactShadow* shadow : RenderRegistry::Get().ContactShadows.Items()) {
         s.Value(*shadow);
@@ -183,6 +184,7 @@ void Renderer::RenderFrame() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const Vector2 sceneSize{static_cast<float>(sceneWidth), static_cast<float>(sceneHeight)};
+    r.UpdateStaticBatches();
     if (r.UiList.CoversWindow) {
         // Behind a loading overlay the scene would be drawn for nobody (seconds a frame on a
         // software renderer); its meshes and textures still go to the GPU now, so the first frame
@@ -258,6 +260,8 @@ const RenderStats& Renderer::LastFrameStats() const { return m_Impl->Stats; }
 void Renderer::OnWorldReset() {
     // Scenes are gone; GPU copies of their meshes and images go with them (shared ones reload).
     if (!m_Impl->Attached) return;
+    m_Impl->StaticBatches.clear();
+    m_Impl->StaticKey = 0;
     std::erase_if(m_Impl->Meshes, [](const auto& entry) { return entry.second.Source.expired(); });
 }
 

@@ -67,6 +67,8 @@ void Renderer::Impl::ReleaseAll() {
     BloomA.Release();
     BloomB.Release();
     Meshes.clear();
+    StaticBatches.clear();
+    StaticKey = 0;
     Textures.clear();
     UiImages.clear();
     HasFrame = false;
@@ -123,14 +125,7 @@ const GpuMesh* Renderer::Impl::MeshFor(const std::shared_ptr<MeshData>& mesh) {
     gpu.Source = mesh;
     gpu.Version = mesh->Version;
     const size_t count = mesh->Positions.size();
-    std::vector<Vector3> normals = mesh->Normals;
-    if (normals.size() != count) {
-        MeshData copy;
-        copy.Positions = mesh->Positions;
-        copy.Indices = mesh->Indices;
-        copy.RecalculateNormals();
-        normals = std::move(copy.Normals);
-    }
+    const std::vector<Vector3> normals = NormalsOf(*mesh);
     UploadVertices.resize(count);
     for (size_t i = 0; i < count; ++i) {
         UploadVertices[i] = {mesh->Positions[i], normals[i], i < mesh->UVs.size() ? mesh->UVs[i] : Vector2(0.0f),

@@ -311,6 +311,11 @@ void Renderer::Impl::RenderCamera(Camera& camera, Vector2 sceneSize) {
             (material.Transparent ? Transparent : Opaque).push_back(item);
         }
     });
+    ForEachVisibleBatch(camera, planes, false, [&](const StaticBatch& batch, const GpuMesh* gpu) {
+        const DrawItem item{gpu, Matrix4(1.0f), 0, static_cast<uint32_t>(batch.Source->Indices.size()), &batch.Mat,
+                            batch.ReceiveShadows, glm::length(gpu->Center - eye)};
+        (batch.Mat.Transparent ? Transparent : Opaque).push_back(item);
+    });
     // Near to far saves shading hidden pixels; transparent surfaces go far to near.
     std::sort(Opaque.begin(), Opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.Distance < b.Distance; });
     std::sort(Transparent.begin(), Transparent.end(), [](const DrawItem& a, const DrawItem& b) { return a.Distance > b.Distance; });

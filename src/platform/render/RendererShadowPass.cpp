@@ -57,6 +57,10 @@ bool Renderer::Impl::RenderShadowMap(const Camera& camera, float aspect, const V
             Casters.push_back({gpu, model, gpu->SubMeshes[i].FirstIndex, gpu->SubMeshes[i].IndexCount, &material, true, 0.0f});
         }
     });
+    ForEachVisibleBatch(camera, planes, true, [&](const StaticBatch& batch, const GpuMesh* gpu) {
+        if (!batch.Mat.Transparent)
+            Casters.push_back({gpu, Matrix4(1.0f), 0, static_cast<uint32_t>(batch.Source->Indices.size()), &batch.Mat, true, 0.0f});
+    });
 
     glBindFramebuffer(GL_FRAMEBUFFER, ShadowFbo.Id());
     glViewport(0, 0, resolution, resolution);

@@ -3,6 +3,7 @@
 #include "platform/assets/MeshFilter.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/render/MeshRenderer.h"
 
 #include <cmath>
 
@@ -418,6 +419,8 @@ void PropMesh::OnCreate() {
     auto* filter = GetGameObject()->GetComponent<MeshFilter>();
     if (!filter) filter = GetGameObject()->AddComponent<MeshFilter>();
     filter->SetMesh(std::move(mesh), KeyFor(Kind, Span));
+    // Props stand where the circuit put them: the renderer may merge them with their neighbours.
+    if (auto* renderer = GetGameObject()->GetComponent<MeshRenderer>()) renderer->Static = true;
 }
 
 } // namespace podium

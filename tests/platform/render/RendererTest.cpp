@@ -121,6 +121,42 @@ TEST_F(RendererTest, SunShadowDarkensTheGroundOnlyAtShadowedQualityLevels) {
     EXPECT_NEAR(unshadowed, lit, 6);
 }
 
+TEST_F(RendererTest, StaticRenderersDrawMergedAsTheyWouldAloneAndLeaveWhenDisabled) {
+    // Turned, scaled and lit blocks that cast shadows on lit ground, in two materials, all on one
+    // patch of ground.
+    AddCamera({7, 14, -6}, {60, 0, 0});
+    AddSun({50, 60, 0});
+    std::vector<MeshRenderer*> statics;
+    statics.push_back(AddMesh("primitives/Plane", {7, 0, 10}, Vector3(40.0f), {0.8f, 0.8f, 0.8f, 1.0f}, false).GetComponent<MeshRenderer>());
+    std::vector<GameObject*> blocks;
+    for (int i = 0; i < 6; ++i) {
+        GameObject& block = AddMesh("primitives/Cube", {2.0f + 2.0f * static_cast<float>(i), 0.6f, 1.0f + static_cast<float>(i % 2) * 2.0f},
+                                    Vector3(0.6f + 0.1f * static_cast<float>(i), 1.2f, 0.8f), i % 2 ? k_Red : k_Blue, false);
+        block.GetTransform().SetLocalEulerAngles({0.0f, 25.0f * static_cast<float>(i), 0.0f});
+        blocks.push_back(&block);
+        statics.push_back(block.GetComponent<MeshRenderer>());
+    }
+    Render();
+    const std::vector<uint8_t> alone = m_Pixels;
+    const int aloneDraws = Renderer::Get().LastFrameStats().DrawCalls;
+
+    for (MeshRenderer* renderer : statics) renderer->Static = true;
+    Render();
+    EXPECT_LE(Renderer::Get().LastFrameStats().DrawCalls, aloneDraws - 8);   // shadow and colour passes: 7 each, 3 each merged
+    size_t differing = 0;
+    for (size_t i = 0; i < alone.size(); ++i)
+        if (std::abs(static_cast<int>(alone[i]) - static_cast<int>(m_Pixels[i])) > 3) ++differing;
+    EXPECT_LT(differing, alone.size() / 2000) << differing << " channels differ";
+
+    const Vector2 screen{k_Width, k_Height};
+    const Vector3 at = Camera::Main()->WorldToScreenPoint(blocks[1]->GetTransform().Position() + Vector3(0.0f, 1.2f, 0.0f), screen);
+    EXPECT_GT(Pixel(static_cast<int>(at.x), static_cast<int>(at.y)).r, 100);
+    blocks[1]->SetActive(false);
+    Render();
+    const Rgb ground = Pixel(static_cast<int>(at.x), static_cast<int>(at.y));
+    EXPECT_LT(std::abs(ground.r - ground.b), 20) << "the red block is still drawn";
+}
+
 TEST_F(RendererTest, MaterialsTakeTextureTransparencyAndEmission) {
     AddCamera({0, 0, -10}, {0, 0, 0});
     // A 2x1 texture, green on the left and blue on the right, on an unlit cube facing the camera.

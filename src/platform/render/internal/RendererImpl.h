@@ -56,6 +56,16 @@ inline void SetSampling(GLint minFilter, GLint wrap) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
+// The mesh's own normals, or smooth ones from its triangles where it has none.
+inline std::vector<Vector3> NormalsOf(const MeshData& mesh) {
+    if (mesh.Normals.size() == mesh.Positions.size()) return mesh.Normals;
+    MeshData copy;
+    copy.Positions = mesh.Positions;
+    copy.Indices = mesh.Indices;
+    copy.RecalculateNormals();
+    return std::move(copy.Normals);
+}
+
 struct MeshVertex {
     Vector3 Position;
     Vector3 Normal;
@@ -160,6 +170,15 @@ struct DrawItem {
     float Distance = 0.0f;
 };
 
+// Static renderers merged in world space, one per material and patch of ground.
+struct StaticBatch {
+    std::shared_ptr<MeshData> Source;   // keeps the GPU copy alive
+    Material Mat;
+    int Layer = 0;
+    bool CastShadows = true;
+    bool ReceiveShadows = true;
+};
+
 using Planes = std::array<Vector4, 6>;
 
 inline Planes FrustumPlanes(const Matrix4& m) {
@@ -230,6 +249,8 @@ struct Renderer::Impl {
     int LightCount = 0;
 
     std::vector<DrawItem> Opaque, Transparent, Casters;
+    std::vector<StaticBatch> StaticBatches;
+    uint64_t StaticKey = 0;   // what the batches were built from
     std::vector<EffectVertex> EffectVertices;
     std::vector<EffectVertex> AdditiveVertices;
     std::vector<EffectVertex> ShadowVertices;
@@ -241,6 +262,8 @@ struct Renderer::Impl {
     bool Build(std::string& error);
     void ReleaseAll();
     const GpuMesh* MeshFor(const std::shared_ptr<MeshData>& mesh);
+    // The batches again when the static renderers, their meshes or materials have changed.
+    void UpdateStaticBatches();
     GLuint TextureFor(const std::string& key);
     GLuint UiTextureFor(const std::shared_ptr<const UiImage>& image);
     static void Upload(gl::Texture& texture, const UiImage& image, bool mipmaps);
@@ -253,7 +276,7 @@ struct Renderer::Impl {
     template <class F>
     void ForEachVisibleMesh(const Camera& camera, const Planes& planes, bool castersOnly, F&& add) {
         for (MeshRenderer* renderer : RenderRegistry::Get().MeshRenderers.Items()) {
-            if (castersOnly && !renderer->CastShadows) continue;
+            if (renderer->InStaticBatch || (castersOnly && !renderer->CastShadows)) continue;
             GameObject& object = *renderer->GetGameObject();
             if (!camera.SeesLayer(object.Layer)) continue;
             MeshFilter* filter = object.GetComponent<MeshFilter>();
@@ -262,6 +285,15 @@ struct Renderer::Impl {
             const Matrix4 model = object.GetTransform().LocalToWorldMatrix();
             const Vector3 center = Vector3(model * Vector4(gpu->Center, 1.0f));
             if (SphereVisible(planes, center, gpu->Radius * MaxScale(model))) add(*renderer, gpu, model, center);
+        }
+    }
+    // Calls add(batch, mesh) for each static batch the camera sees inside `planes`.
+    template <class F>
+    void ForEachVisibleBatch(const Camera& camera, const Planes& planes, bool castersOnly, F&& add) {
+        for (const StaticBatch& batch : StaticBatches) {
+            if ((castersOnly && !batch.CastShadows) || !camera.SeesLayer(batch.Layer)) continue;
+            const GpuMesh* gpu = MeshFor(batch.Source);
+            if (gpu && SphereVisible(planes, gpu->Center, gpu->Radius)) add(batch, gpu);
         }
     }
     void RenderCamera(Camera& camera, Vector2 sceneSize);
