@@ -1,6 +1,7 @@
 // The music the garage and the race play, as the music generator writes it into assets/ and the
 // scenes list it.
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDecoders.h"
 #include "platform/core/Paths.h"
 
 #include <nlohmann/json.hpp>
@@ -59,7 +60,12 @@ TEST(MusicAssetsTest, EveryPieceThePlaylistsNameIsALongStereoPieceThatEnds) {
         EXPECT_EQ(clip->Channels(), 2);
         EXPECT_EQ(clip->Frequency(), 44100);
         EXPECT_GE(clip->LengthSeconds(), 90.0f);
-        const std::vector<int16_t>& s = clip->Samples();
+        // Played as it is decoded, with its length known from the file without decoding it.
+        EXPECT_TRUE(clip->IsStreamed());
+        DecodedAudio whole;
+        ASSERT_TRUE(DecodeAudio(clip->Encoded(), whole, error)) << error;
+        const std::vector<int16_t>& s = whole.Samples;
+        EXPECT_EQ(clip->FrameCount(), s.size() / 2);
         double sum = 0.0, difference = 0.0, tail = 0.0;
         int peak = 0;
         for (size_t i = 0; i + 1 < s.size(); i += 2) {

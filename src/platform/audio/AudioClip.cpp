@@ -6,6 +6,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/TaskQueue.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
@@ -14,6 +15,8 @@ namespace podium {
 
 namespace {
 std::atomic<uint64_t> s_NextClipId{1};
+// The whole decoder's bound: ten minutes of stereo at 48 kHz.
+constexpr uint64_t k_MaxStreamedSamples = uint64_t{10} * 60 * 48000 * 2;
 
 // Weak entries: the cache never keeps a clip alive by itself, so music released by its player is
 // freed while a clip that many sources share is decoded once.
@@ -47,7 +50,39 @@ float AudioClip::LengthSeconds() const {
     return m_SampleRate > 0 ? static_cast<float>(static_cast<double>(FrameCount()) / m_SampleRate) : 0.0f;
 }
 
+std::shared_ptr<AudioClip> AudioClip::Stream(std::string bytes, const std::string& name, std::string& error) {
+    OggStreamDecoder decoder;
+    std::string problem;
+    std::vector<int16_t> first;
+    long got = 0;
+    if (decoder.Open(bytes, problem)) {
+        // The start is decoded as the whole decoder would, so that a file without audio is
+        // refused here rather than falling silent as it plays.
+        first.resize(size_t{4096} * static_cast<size_t>(decoder.Channels()));
+        got = decoder.Read(first.data(), 4096, problem);
+        if (got == 0) problem = "Ogg Vorbis stream without samples";
+    }
+    const uint64_t frames = got > 0 ? std::max<uint64_t>(OggFrameCount(bytes), static_cast<uint64_t>(got)) : 0;
+    if (got > 0 && frames * static_cast<uint64_t>(decoder.Channels()) > k_MaxStreamedSamples)
+        problem = "Ogg Vorbis longer than ten minutes";
+    if (!problem.empty()) {
+        error = name + ": " + problem;
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>(name, decoder.Channels(), decoder.SampleRate(), std::vector<int16_t>{});
+    clip->m_Encoded = std::move(bytes);
+    clip->m_StreamedFrames = static_cast<size_t>(frames);
+    return clip;
+}
+
 std::shared_ptr<AudioClip> AudioClip::Decode(std::string_view bytes, const std::string& name, std::string& error) {
+    if (bytes.size() >= 4 && bytes.substr(0, 4) == "OggS") {
+        OggStreamDecoder header;
+        std::string ignored;
+        const uint64_t frames = OggFrameCount(bytes);
+        if (header.Open(bytes, ignored) && static_cast<double>(frames) > k_StreamAboveSeconds * header.SampleRate())
+            return Stream(std::string(bytes), name, error);
+    }
     DecodedAudio decoded;
     if (!DecodeAudio(bytes, decoded, error)) {
         error = name + ": " + error;

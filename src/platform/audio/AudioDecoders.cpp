@@ -138,31 +138,38 @@ std::string VorbisProblem(long code) {
     }
 }
 
-struct VorbisFile {
+} // namespace
+
+struct OggStreamDecoder::State {
+    MemoryStream Stream;
     OggVorbis_File File{};
     bool Open = false;
-    ~VorbisFile() {
+    ~State() {
         if (Open) ov_clear(&File);
     }
 };
-} // namespace
+
+OggStreamDecoder::OggStreamDecoder() = default;
+OggStreamDecoder::~OggStreamDecoder() = default;
 
 // libvorbisfile checks every header field and packet before it trusts it, so a damaged or forged
 // file comes back as an error code rather than a crash.
-bool DecodeOgg(std::string_view bytes, DecodedAudio& out, std::string& error) {
+bool OggStreamDecoder::Open(std::string_view bytes, std::string& error) {
+    m_State.reset();
+    m_Bytes = bytes;
     if (bytes.size() < 4 || !Tag(bytes.data(), "OggS")) {
         error = "not an Ogg file";
         return false;
     }
-    MemoryStream stream{bytes};
-    VorbisFile vorbis;
+    auto state = std::make_unique<State>();
+    state->Stream.Bytes = bytes;
     const ov_callbacks callbacks{ReadStream, nullptr, nullptr, nullptr};
-    if (const int opened = ov_open_callbacks(&stream, &vorbis.File, nullptr, 0, callbacks); opened != 0) {
+    if (const int opened = ov_open_callbacks(&state->Stream, &state->File, nullptr, 0, callbacks); opened != 0) {
         error = VorbisProblem(opened);
         return false;
     }
-    vorbis.Open = true;
-    const vorbis_info* info = ov_info(&vorbis.File, -1);
+    state->Open = true;
+    const vorbis_info* info = ov_info(&state->File, -1);
     if (!info || info->channels < 1 || info->channels > 2) {
         error = "Ogg Vorbis with " + std::to_string(info ? info->channels : 0) + " channels (mono or stereo only)";
         return false;
@@ -171,39 +178,94 @@ bool DecodeOgg(std::string_view bytes, DecodedAudio& out, std::string& error) {
         error = "Ogg Vorbis sample rate " + std::to_string(info->rate) + " out of range";
         return false;
     }
-    const int channels = info->channels;
-    const long rate = info->rate;
-    std::vector<int16_t> samples;
-    char buffer[16384];
-    for (;;) {
+    m_Channels = info->channels;
+    m_SampleRate = static_cast<int>(info->rate);
+    m_State = std::move(state);
+    return true;
+}
+
+bool OggStreamDecoder::Rewind(std::string& error) {
+    // The stream cannot seek (see MemoryStream), so it starts again from its headers.
+    const int channels = m_Channels;
+    const int rate = m_SampleRate;
+    if (!Open(m_Bytes, error)) return false;
+    if (m_Channels != channels || m_SampleRate != rate) {
+        m_State.reset();
+        error = "the Ogg Vorbis stream changed its layout";
+        return false;
+    }
+    return true;
+}
+
+long OggStreamDecoder::Read(int16_t* out, size_t frames, std::string& error) {
+    if (!m_State) {
+        error = "the Ogg Vorbis stream is not open";
+        return -1;
+    }
+    const size_t frameBytes = static_cast<size_t>(m_Channels) * sizeof(int16_t);
+    char* into = reinterpret_cast<char*>(out);
+    size_t done = 0;
+    while (done < frames) {
         int section = 0;
-        const long got = ov_read(&vorbis.File, buffer, sizeof buffer, 0, 2, 1, &section);
+        const size_t room = std::min((frames - done) * frameBytes, size_t{1} << 20);
+        const long got = ov_read(&m_State->File, into + done * frameBytes, static_cast<int>(room), 0, 2, 1, &section);
         if (got == 0) break;
         if (got < 0) {
             error = VorbisProblem(got);
-            return false;
+            return -1;
         }
         // A chained stream may change its layout from link to link; we play one layout.
-        const vorbis_info* now = ov_info(&vorbis.File, -1);
-        if (section != 0 || !now || now->channels != channels || now->rate != rate) {
+        const vorbis_info* now = ov_info(&m_State->File, -1);
+        if (section != 0 || !now || now->channels != m_Channels || now->rate != m_SampleRate) {
             error = "chained Ogg Vorbis streams are not played";
-            return false;
+            return -1;
         }
-        const size_t count = static_cast<size_t>(got) / sizeof(int16_t);
-        if (samples.size() + count > k_MaxOggSamples) {
+        done += static_cast<size_t>(got) / frameBytes;
+    }
+    return static_cast<long>(done);
+}
+
+uint64_t OggFrameCount(std::string_view bytes) {
+    // A page: "OggS", version 0, flags, then the granule position (little-endian, 8 bytes),
+    // which for the last page of a Vorbis stream is its sample count.
+    constexpr size_t k_PageHeaderBytes = 27;
+    if (bytes.size() < k_PageHeaderBytes) return 0;
+    for (size_t at = bytes.size() - k_PageHeaderBytes + 1; at-- > 0;) {
+        const char* page = bytes.data() + at;
+        if (!Tag(page, "OggS") || page[4] != 0) continue;
+        uint64_t granule = 0;
+        for (int i = 7; i >= 0; --i) granule = (granule << 8) | static_cast<unsigned char>(page[6 + i]);
+        // -1 marks a page on which no packet ends; an earlier page has the count.
+        if (granule != ~uint64_t{0}) return granule;
+    }
+    return 0;
+}
+
+bool DecodeOgg(std::string_view bytes, DecodedAudio& out, std::string& error) {
+    OggStreamDecoder decoder;
+    if (!decoder.Open(bytes, error)) return false;
+    const size_t channels = static_cast<size_t>(decoder.Channels());
+    const size_t maxFrames = k_MaxOggSamples / channels;
+    constexpr size_t k_PieceFrames = 8192;
+    std::vector<int16_t> samples;
+    for (;;) {
+        const size_t at = samples.size();
+        samples.resize(at + k_PieceFrames * channels);
+        const long got = decoder.Read(samples.data() + at, k_PieceFrames, error);
+        if (got < 0) return false;
+        samples.resize(at + static_cast<size_t>(got) * channels);
+        if (got == 0) break;
+        if (samples.size() / channels > maxFrames) {
             error = "Ogg Vorbis longer than ten minutes";
             return false;
         }
-        const size_t at = samples.size();
-        samples.resize(at + count);
-        std::memcpy(samples.data() + at, buffer, count * sizeof(int16_t));
     }
     if (samples.empty()) {
         error = "Ogg Vorbis stream without samples";
         return false;
     }
-    out.Channels = channels;
-    out.SampleRate = static_cast<int>(rate);
+    out.Channels = decoder.Channels();
+    out.SampleRate = decoder.SampleRate();
     out.Samples = std::move(samples);
     return true;
 }

@@ -1,4 +1,6 @@
 #include "platform/audio/AudioDecoders.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioTestSupport.h"
 #include "platform/core/Paths.h"
 
 #include <gtest/gtest.h>
@@ -133,21 +135,8 @@ std::string WithCrc(std::string page) {
     for (int i = 0; i < 4; ++i) page[22 + i] = static_cast<char>(crc >> (8 * i));
     return page;
 }
-// The pages of an Ogg file, whole.
-std::vector<std::string> OggPages(const std::string& bytes) {
-    std::vector<std::string> pages;
-    size_t at = 0;
-    while (at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0) {
-        const size_t segments = static_cast<unsigned char>(bytes[at + 26]);
-        size_t body = 0;
-        for (size_t i = 0; i < segments; ++i) body += static_cast<unsigned char>(bytes[at + 27 + i]);
-        const size_t size = 27 + segments + body;
-        if (at + size > bytes.size()) break;
-        pages.push_back(bytes.substr(at, size));
-        at += size;
-    }
-    return pages;
-}
+
+using testing::OggPages;
 
 std::string FoundByFuzzing(const char* name) {
     return ReadFile((std::filesystem::path(__FILE__).parent_path() / "bad" / name).string()).value_or("");
@@ -198,6 +187,10 @@ TEST(AudioDecodersTest, BadOggFilesAreRefusedWithAReason) {
         EXPECT_FALSE(DecodeAudio(c.Bytes, out, error));
         EXPECT_FALSE(error.empty());
         EXPECT_TRUE(out.Samples.empty());
+        // Streamed, the same files are refused as they load, for a reason.
+        error.clear();
+        EXPECT_EQ(AudioClip::Stream(c.Bytes, "bad.ogg", error), nullptr);
+        EXPECT_NE(error.find("bad.ogg: "), std::string::npos) << error;
     }
     // The pages that are left decode as far as they go.
     DecodedAudio start;
@@ -205,6 +198,57 @@ TEST(AudioDecodersTest, BadOggFilesAreRefusedWithAReason) {
     for (const std::string& page : pages) whole += page;
     EXPECT_TRUE(DecodeAudio(whole, start, error)) << error;
     EXPECT_EQ(start.Channels, 2);
+}
+
+// A piece decoded a part at a time, for any size of part, joins into the piece decoded whole; its
+// last page counts its frames; starting over gives the same frames again.
+TEST(AudioDecodersTest, StreamedPartsJoinIntoTheWholeDecodeAndStartOverAlike) {
+    const std::string start = testing::FirstPages("music/Showroom.ogg", 48 * 1024);
+    ASSERT_FALSE(start.empty());
+    std::string error;
+    DecodedAudio whole;
+    ASSERT_TRUE(DecodeOgg(start, whole, error)) << error;
+    ASSERT_EQ(whole.Channels, 2);
+    EXPECT_EQ(OggFrameCount(start), whole.Samples.size() / 2);
+    for (const size_t part : {size_t{1}, size_t{333}, size_t{4096}, size_t{1} << 20}) {
+        SCOPED_TRACE(part);
+        OggStreamDecoder decoder;
+        ASSERT_TRUE(decoder.Open(start, error)) << error;
+        EXPECT_EQ(decoder.Channels(), 2);
+        EXPECT_EQ(decoder.SampleRate(), whole.SampleRate);
+        std::vector<int16_t> buffer(part * 2);
+        for (const char* round : {"first", "after starting over"}) {
+            SCOPED_TRACE(round);
+            std::vector<int16_t> joined;
+            long got = 0;
+            while ((got = decoder.Read(buffer.data(), part, error)) > 0) {
+                ASSERT_LE(static_cast<size_t>(got), part);
+                joined.insert(joined.end(), buffer.begin(), buffer.begin() + got * 2);
+            }
+            ASSERT_EQ(got, 0) << error;
+            EXPECT_TRUE(joined == whole.Samples) << joined.size() << " samples, whole " << whole.Samples.size();
+            EXPECT_EQ(decoder.Read(buffer.data(), part, error), 0) << "the end stays the end";
+            ASSERT_TRUE(decoder.Rewind(error)) << error;
+        }
+    }
+}
+
+// Long pieces are played as they decode and short sounds are decoded whole; both know their length.
+TEST(AudioDecodersTest, LongOggIsStreamedAndShortOggIsDecodedWhole) {
+    std::string error;
+    const std::optional<std::string> piece = ReadAsset("music/Showroom.ogg", error);
+    ASSERT_TRUE(piece) << error;
+    const std::string start = testing::FirstPages("music/Showroom.ogg", 48 * 1024);
+    const auto longClip = AudioClip::Decode(*piece, "long", error);
+    const auto shortClip = AudioClip::Decode(start, "short", error);
+    ASSERT_TRUE(longClip && shortClip) << error;
+    EXPECT_TRUE(longClip->IsStreamed());
+    EXPECT_TRUE(longClip->Samples().empty());
+    EXPECT_EQ(longClip->Encoded(), *piece);
+    EXPECT_GT(longClip->LengthSeconds(), AudioClip::k_StreamAboveSeconds);
+    EXPECT_FALSE(shortClip->IsStreamed());
+    EXPECT_EQ(shortClip->FrameCount(), OggFrameCount(start));
+    EXPECT_LT(shortClip->LengthSeconds(), AudioClip::k_StreamAboveSeconds);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioDecoders.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/core/Paths.h"
 #include "support/EngineFixture.h"
 
 #include <cmath>
@@ -73,6 +74,33 @@ struct StereoBlock {
         return count;
     }
 };
+
+// The pages of an Ogg file, whole.
+inline std::vector<std::string> OggPages(const std::string& bytes) {
+    std::vector<std::string> pages;
+    size_t at = 0;
+    while (at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0) {
+        const size_t segments = static_cast<unsigned char>(bytes[at + 26]);
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) body += static_cast<unsigned char>(bytes[at + 27 + i]);
+        const size_t size = 27 + segments + body;
+        if (at + size > bytes.size()) break;
+        pages.push_back(bytes.substr(at, size));
+        at += size;
+    }
+    return pages;
+}
+
+// The whole pages within the first `bytes` of a shipped piece: the piece cut short, a few seconds
+// long, as a file cut off at a page would be.
+inline std::string FirstPages(const std::string& key, size_t bytes) {
+    std::string error;
+    const std::optional<std::string> piece = ReadAsset(key, error);
+    std::string cut;
+    if (piece)
+        for (const std::string& page : OggPages(piece->substr(0, bytes))) cut += page;
+    return cut;
+}
 
 class AudioTest : public EngineTest {
 protected:
