@@ -106,11 +106,13 @@ Routine RaceManager::Start_Coroutine() {
     LoadingScreen::Hide();
 
     for (int32_t i = 3; i >= 1; --i) {
+        m_CountdownNumber = i;
         ShowMessage(std::to_string(i));
         if (static_cast<size_t>(i - 1) < m_CountdownClips.size()) PlayOnce(m_CountdownClips[static_cast<size_t>(i - 1)]);
         co_await Seconds{1.0f};
     }
 
+    m_CountdownNumber = 0;
     PlayOnce(m_GoClip);
     ShowMessage(ToUpperInvariant(LocalizationManager::GetLocalizedText(k_GoTextId)));
     m_StopwatchRunning = true;

@@ -73,6 +73,8 @@ public:
 
     PositionTracker* PlayerCar() const;
     bool IsReady() const { return m_IsReady; }
+    // The count-down's number as it is on screen: 3, 2, 1, else 0.
+    int32_t CountdownNumber() const { return m_CountdownNumber; }
     int32_t PlayerRacePosition() const { return m_PlayerRacePosition; }
     float StopwatchTime() const { return m_StopwatchTime; }
     // Seconds since the start signal, also after the player's finish.
@@ -115,6 +117,7 @@ private:
 
     CarSpawner m_Spawner;
     bool m_IsReady = false;
+    int32_t m_CountdownNumber = 0;
     std::vector<std::shared_ptr<AudioClip>> m_CountdownClips;
     std::shared_ptr<AudioClip> m_GoClip;
     int32_t m_WaypointCount = 0;

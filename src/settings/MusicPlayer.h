@@ -24,7 +24,7 @@ public:
 
     // The loads held now, oldest first: the track playing and the one picked to follow it. A
     // track's load is released once the next one has started, so that a long session holds two
-    // decoded pieces at most rather than every piece of the list.
+    // pieces at most rather than every piece of the list.
     const std::vector<AssetHandle>& TrackedHandles() const { return m_TrackedHandles; }
     // Tracks started so far, and the key of the last one.
     int PlayCount() const { return m_PlayCount; }

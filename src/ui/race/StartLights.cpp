@@ -6,15 +6,15 @@
 #include "race/RaceManager.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace podium {
 
 PODIUM_REGISTER_COMPONENT(StartLights)
 
-int StartLights::LitCount(float secondsSinceReady) const {
-    if (secondsSinceReady < 0.0f) return 0;
-    return std::min(static_cast<int>(Lights.size()), static_cast<int>(std::floor(secondsSinceReady)) + 1);
+int StartLights::LitCount(int32_t number) const {
+    const int count = static_cast<int>(Lights.size());
+    if (number < 1) return 0;
+    return std::clamp(count + 1 - number, 0, count);
 }
 
 void StartLights::OnCreate() {
@@ -30,20 +30,21 @@ void StartLights::OnEnable() {
 
 void StartLights::OnDisable() { m_RaceStarted.Disconnect(); }
 
-void StartLights::OnUpdate() {
+void StartLights::OnLateUpdate() {
     const podium::RaceManager* race = RaceManager.Get();
     if (!race || !Panel) return;
-    if (!m_Ready && race->IsReady()) {
-        m_Ready = true;
-        m_ReadyAt = Time::GameTime();
-    }
     const float now = Time::GameTime();
+    const int32_t number = race->CountdownNumber();
+    if (number != m_Number) {
+        m_Number = number;
+        m_NumberAt = now;
+        if (number > 0) m_Ready = true;
+    }
     const bool shown = m_Ready && (!m_Started || now - m_StartedAt < GreenSeconds);
     if (Panel->ActiveSelf() != shown) Panel->SetActive(shown);
     if (!shown) return;
-    const float sinceReady = now - m_ReadyAt;
-    const float sinceChange = m_Started ? now - m_StartedAt : sinceReady - std::floor(sinceReady);
-    Paint(m_Started ? static_cast<int>(Lights.size()) : LitCount(sinceReady), m_Started, std::clamp(sinceChange / k_PopSeconds, 0.0f, 1.0f));
+    const float sinceChange = now - (m_Started ? m_StartedAt : m_NumberAt);
+    Paint(m_Started ? static_cast<int>(Lights.size()) : LitCount(m_Number), m_Started, std::clamp(sinceChange / k_PopSeconds, 0.0f, 1.0f));
 }
 
 void StartLights::Paint(int lit, bool green, float popPhase) {

@@ -1,10 +1,13 @@
 #pragma once
-// The start lights of the count-down: once the cars stand on the grid one red light comes on per
-// second, each with a little jump, and at the start signal all of them turn green, then the row
-// leaves the screen. It only reads the race: the count-down's timing is the race's own.
+// The start lights of the count-down: once the cars stand on the grid one red light comes on with
+// each number of the count-down, with a little jump, and at the start signal all of them turn
+// green, then the row leaves the screen. It only reads the race, after the race's routines have
+// run in the frame, so a light changes on the frame its number does.
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
+
+#include <cstdint>
 
 #include <vector>
 
@@ -38,19 +41,20 @@ public:
     static constexpr float k_PopSeconds = 0.25f;
     static constexpr float k_PopScale = 1.35f;
 
-    // Red lights on after `secondsSinceReady` of the count-down (one at once, one more each second).
-    int LitCount(float secondsSinceReady) const;
+    // Red lights on while the count-down shows `number` (one at 3, one more for each after).
+    int LitCount(int32_t number) const;
 
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnUpdate() override;
+    void OnLateUpdate() override;
 
 private:
     void Paint(int lit, bool green, float popPhase);
 
     bool m_Ready = false;
-    float m_ReadyAt = 0.0f;
+    int32_t m_Number = 0;
+    float m_NumberAt = 0.0f;
     bool m_Started = false;
     float m_StartedAt = 0.0f;
     ScopedConnection m_RaceStarted;

@@ -73,10 +73,17 @@ TEST_F(FinishPanelRace, StartLightsComeOnOnePerSecondAndTurnGreenAtTheStart) {
         for (const Ref<Image>& light : lights->Lights) on += light->ImageColor == lights->RedColor ? 1 : 0;
         return on;
     };
-    std::vector<int> seen;
+    EXPECT_EQ(race->MessageText->GetText(), "3");
+    EXPECT_EQ(lit(), 1) << "the first light comes on with the first number";
+    std::vector<int> seen{lit()};
+    int mismatched = 0;
     ASSERT_TRUE(RunUntil([&] { return race->RaceClock() > 0.0f; }, 5.0f, [&] {
-        if (seen.empty() || seen.back() != lit()) seen.push_back(lit());
+        if (seen.back() != lit()) seen.push_back(lit());
+        // Every frame of the count-down, the lights say what its number says.
+        const std::string shown = race->MessageText->GetText();
+        if (shown == "3" || shown == "2" || shown == "1") mismatched += lit() != 4 - (shown[0] - '0') ? 1 : 0;
     }));
+    EXPECT_EQ(mismatched, 0) << "frames on which the lights and the number disagree";
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 0})) << "then green";
     for (const Ref<Image>& light : lights->Lights) EXPECT_EQ(light->ImageColor, lights->GreenColor);
     ASSERT_TRUE(RunUntil([&] { return !lights->Panel->ActiveSelf(); }, 3.0f)) << "the row leaves after the start";
