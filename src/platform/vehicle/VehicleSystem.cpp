@@ -79,18 +79,20 @@ constexpr double k_GripLift = 0.4;
 // Rear tyres grip this much more than the front ones: past the limit the nose runs wide before the
 // tail steps out, which a driver with keys can catch.
 constexpr double k_RearGripFactor = 1.15;
-// Once the handbrake is let go, a car sliding at more than a few degrees to its travel is turned
-// back into line, as a stability control would brake it straight: a player need not countersteer
-// out of a handbrake turn. Below k_SteadyFromRad a car corners untouched; the pull is full at
-// k_SteadyFullRad, closes the angle in about k_SteadySeconds and never turns the car faster than
-// k_MaxSteadyRadPerS2. A car that has spun past k_SteadyUntilRad is left to its spin, the pull
+// Once the handbrake is let go, a car sliding at more than a few degrees to its travel and turning
+// further into the slide has its turning held to what its front wheels ask for, as a stability
+// control would brake it: with the wheel straight the car stops spinning and its tyres carry it
+// out along where it points, so a player need not countersteer out of a handbrake turn. Below k_SteadyFromRad of slide a car
+// corners untouched; the hold is full at k_SteadyFullRad and never turns the car faster than
+// k_MaxSteadyRadPerS2. A car that has spun past k_SteadyUntilRad is left to its spin, the hold
 // fading over the k_SteadyFadeRad before it.
 constexpr double k_SteadyFromRad = 6.0 * math::k_Deg2Rad;
 constexpr double k_SteadyFullRad = 15.0 * math::k_Deg2Rad;
 constexpr double k_SteadyUntilRad = 95.0 * math::k_Deg2Rad;
 constexpr double k_SteadyFadeRad = 10.0 * math::k_Deg2Rad;
-constexpr double k_SteadySeconds = 0.35;
 constexpr double k_MaxSteadyRadPerS2 = 5.0;
+// The turning the front wheels ask for is what the tyres could hold at this grip.
+constexpr double k_SteadyGrip = 1.5;
 constexpr double k_SteadyMinMps = 4.0;
 
 // Bullet's raycast vehicle for the rays and wheel frames, with our own suspension (springs,
@@ -265,29 +267,48 @@ private:
         btVector3 travel = m_Body->getLinearVelocity();
         travel -= up * travel.dot(up);
         const double speed = travel.length();
-        const bool tracked = m_HasTravel;
-        const btVector3 lastTravel = m_LastTravel;
-        m_HasTravel = grounded >= 2 && speed > k_SteadyMinMps;
-        if (!m_HasTravel) return;
-        travel /= speed;
-        m_LastTravel = travel;
-        if (!tracked || handbrake) return;
-        btVector3 heading = basis.getColumn(2);
-        heading -= up * heading.dot(up);
-        if (heading.length2() < 1e-8) return;
-        heading.normalize();
+        if (handbrake || grounded < 2 || speed < k_SteadyMinMps) return;
+        const auto flat = [&](btVector3 v) {
+            v -= up * v.dot(up);
+            return v.length2() > 1e-8 ? v.normalized() : btVector3(0.0, 0.0, 0.0);
+        };
         const auto angleAbout = [&](const btVector3& from, const btVector3& to) {
             return std::atan2(from.cross(to).dot(up), from.dot(to));
         };
-        const double slip = angleAbout(heading, travel);
+        const btVector3 heading = flat(basis.getColumn(2));
+        if (heading.length2() < 0.5) return;
+        const double slip = angleAbout(heading, travel / speed);
         const double size = std::fabs(slip);
         const double engage = std::clamp((size - k_SteadyFromRad) / (k_SteadyFullRad - k_SteadyFromRad), 0.0, 1.0) *
                               std::clamp((k_SteadyUntilRad - size) / k_SteadyFadeRad, 0.0, 1.0);
         if (engage <= 0.0) return;
-        const double travelTurn = angleAbout(lastTravel, travel) / step;
+        // What the steered wheels ask for, on a wheelbase from the mounts.
+        double steer = 0.0, frontZ = 0.0, rearZ = 0.0;
+        int steered = 0;
+        for (int i = 0; i < n; ++i) {
+            const btWheelInfo& w = m_wheelInfo[i];
+            if (!m_Wheels[static_cast<size_t>(i)]->Steers) {
+                rearZ += w.m_chassisConnectionPointCS.z();
+                continue;
+            }
+            btVector3 rolling = flat(up.cross(w.m_worldTransform.getBasis().getColumn(0)));
+            if (rolling.dot(heading) < 0.0) rolling = -rolling;
+            steer += angleAbout(heading, rolling);
+            frontZ += w.m_chassisConnectionPointCS.z();
+            ++steered;
+        }
+        const int unsteered = n - steered;
+        if (steered == 0 || unsteered == 0) return;
+        const double wheelbase = frontZ / steered - rearZ / unsteered;
+        if (wheelbase < 0.5) return;
+        const double forwardSpeed = m_Body->getLinearVelocity().dot(heading);
+        const double gripLimit = k_SteadyGrip * k_Gravity / speed;
+        const double asked = std::clamp(forwardSpeed * std::tan(steer / steered) / wheelbase, -gripLimit, gripLimit);
+        // Only a turn that opens the slide further is held back: a car swinging back into line
+        // by itself is left to do so.
         const double yaw = m_Body->getAngularVelocity().dot(up);
-        const double wanted = travelTurn + slip / k_SteadySeconds;
-        const double change = std::clamp(wanted - yaw, -k_MaxSteadyRadPerS2 * step, k_MaxSteadyRadPerS2 * step) * engage;
+        if ((asked - yaw) * slip <= 0.0) return;
+        const double change = std::clamp(asked - yaw, -k_MaxSteadyRadPerS2 * step, k_MaxSteadyRadPerS2 * step) * engage;
         const double inverse = up.dot(m_Body->getInvInertiaTensorWorld() * up);
         if (inverse > 0.0) m_Body->applyTorqueImpulse(up * (change / inverse));
     }
@@ -319,8 +340,6 @@ private:
     std::vector<int> m_Partner;
     std::vector<double> m_Friction;
     std::vector<tyre::Force> m_Forces;
-    btVector3 m_LastTravel{0.0, 0.0, 1.0};   // the ground-plane direction of travel, last step
-    bool m_HasTravel = false;
 };
 
 } // namespace
