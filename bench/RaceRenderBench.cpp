@@ -96,6 +96,7 @@ void BM_RaceFrameRendered(benchmark::State& state) {
     Window::Close();
 }
 // Circuit 5 (City Night) has the most to draw: the most props and renderers, and street lights.
+// Circuit 2 (Autumn Hills) has the rain and the wet road.
 // Quality 0 Low, 1 Medium, 2 High; post-processing 0 off (the players' default), 1 on.
 BENCHMARK(BM_RaceFrameRendered)
     ->ArgNames({"circuit", "quality", "post"})
@@ -106,6 +107,8 @@ BENCHMARK(BM_RaceFrameRendered)
     ->Args({5, 2, 0})
     ->Args({5, 2, 1})
     ->Args({1, 1, 0})
+    ->Args({2, 0, 0})
+    ->Args({2, 1, 0})
     ->Args({6, 0, 0})
     ->Args({6, 1, 0})
     ->Unit(benchmark::kMillisecond)

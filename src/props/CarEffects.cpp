@@ -1,12 +1,14 @@
 #include "props/CarEffects.h"
 
 #include "cars/CarSounds.h"
+#include "platform/assets/MeshFilter.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/RunOptions.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SkidMarks.h"
 #include "platform/vehicle/CarController.h"
@@ -28,7 +30,11 @@ constexpr float k_MinSlideMps = 2.5f;
 constexpr float k_MinDustMps = 3.0f;
 constexpr float k_FullDustMps = 25.0f;
 constexpr float k_MinScrapeMps = 3.0f;
-
+// Brake lamps come on at once and fade in a moment, so a driver dabbing the pedal does not
+// make them flicker from frame to frame.
+constexpr float k_BrakeLightOnPerS = 30.0f, k_BrakeLightOffPerS = 8.0f;
+// The glare over the tail lamps: its size, and how strongly it shows at night and at full brake.
+constexpr float k_GlareRadiusM = 0.42f, k_NightGlare = 0.45f, k_BrakeGlare = 0.85f;
 
 } // namespace
 
@@ -62,6 +68,9 @@ void CarEffects::CreateEffects() {
                                      .StartSize = 0.035f, .EndSize = 0.035f, .StartColor = {1.0f, 1.0f, 1.0f, 0.22f},
                                      .EndColor = {1.0f, 1.0f, 1.0f, 0.0f}, .Stretch = 0.8f, .Additive = true});
 
+    m_Lamps.Find(car);
+    CreateGlare(car);
+
     auto marks = std::make_unique<GameObject>("Skid Marks");
     m_Marks = marks->AddComponent<SkidMarks>();
     car.AdoptChild(std::move(marks));
@@ -83,6 +92,27 @@ void CarEffects::CreateEffects() {
     }
 }
 
+void CarEffects::CreateGlare(GameObject& car) {
+    std::shared_ptr<MeshData> glare = m_Lamps.BuildTailGlare(k_GlareRadiusM);
+    if (!glare) return;
+    auto object = std::make_unique<GameObject>("Tail Lamp Glare");
+    object->AddComponent<MeshFilter>()->SetMesh(std::move(glare));
+    auto* renderer = object->AddComponent<MeshRenderer>();
+    renderer->CastShadows = false;
+    renderer->ReceiveShadows = false;
+    Material m;
+    m.VertexColors = true;
+    m.Transparent = true;
+    m.Unlit = true;
+    m.DoubleSided = true;
+    m.BaseColor = {1.0f, 0.16f, 0.10f, 0.0f};   // its opacity follows the lamps
+    m.Emission = {1.0f, 0.08f, 0.05f, 1.0f};    // past white under post-processing: it blooms
+    renderer->Materials.push_back(m);
+    renderer->SetEnabled(false);
+    m_Glare = renderer;
+    car.AdoptChild(std::move(object));
+}
+
 void CarEffects::OnDisable() {
     if (SkidMarks* marks = m_Marks.Get())
         for (int i = 0; i < SkidMarks::k_MaxTracks; ++i) marks->EndTrack(i);
@@ -94,6 +124,25 @@ void CarEffects::OnLateUpdate() {
     Wheels(dt);
     Scrape(dt);
     Streak(dt);
+    LightLamps(dt);
+}
+
+void CarEffects::LightLamps(float dt) {
+    if (m_Lamps.Count() == 0) return;
+    const CarController& car = *m_Car.Get();
+    // Reversing is the same pedal; only a car rolling forwards shows it as braking.
+    const float pedal = car.Direction >= 0 ? math::Clamp01(car.BrakeInput) : 0.0f;
+    const float rate = pedal > m_BrakeLight ? k_BrakeLightOnPerS : k_BrakeLightOffPerS;
+    m_BrakeLight += (pedal - m_BrakeLight) * std::min(rate * dt, 1.0f);
+    const bool night = TrackConditions::Active().Headlights;
+    const float tail = night ? TaillampNightGlow : 1.0f;
+    m_Lamps.Light(night ? HeadlampNightGlow : 1.0f, math::Lerp(tail, std::max(BrakeGlow, tail), m_BrakeLight));
+    if (MeshRenderer* glare = m_Glare.Get()) {
+        const float opacity = math::Lerp(night ? k_NightGlare : 0.0f, k_BrakeGlare, m_BrakeLight);
+        glare->Materials.front().BaseColor.a = opacity;
+        const bool shows = opacity > 0.03f;
+        if (glare->Enabled() != shows) glare->SetEnabled(shows);
+    }
 }
 
 void CarEffects::Wheels(float dt) {

@@ -1,12 +1,13 @@
 #pragma once
 // What a car throws off as it drives: tyre smoke and dark marks on the road where a tyre slides,
 // dust where it runs on grass, sand or snow, sparks where the body scrapes a barrier, and for the
-// player's car streaks rushing past the camera near top speed. At night it lights the road
-// ahead with its headlights. The effects are made when the car starts; the car itself is not
+// player's car streaks rushing past the camera near top speed. Its tail lamps flare while it
+// brakes; at night its lamps are lit and it lights the road ahead with its headlights. The effects are made when the car starts; the car itself is not
 // touched, so a race without a screen runs the same.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "props/CarLamps.h"
 
 #include <array>
 
@@ -15,6 +16,7 @@ namespace podium {
 class CarController;
 class CarSounds;
 class Light;
+class MeshRenderer;
 class ParticleSystem;
 class SkidMarks;
 
@@ -30,6 +32,10 @@ public:
     float SpeedLinesFrom = 0.72f;    // fraction of the top speed where streaks begin
     bool SpeedLines = false;         // the car the camera follows
     Vector3 HeadlightPosition{0.0f, 0.15f, 2.1f};   // where the headlights shine from, in the car's frame
+    // How brightly the lamps glow, as multiples of the glow the car's model gives them.
+    float HeadlampNightGlow = 2.6f;
+    float TaillampNightGlow = 1.8f;
+    float BrakeGlow = 3.4f;          // tail lamps at full brake, day or night
 
     template <class V> void VisitFields(V& v) {
         v("MarkSlip", MarkSlip);
@@ -41,6 +47,9 @@ public:
         v("SpeedLinesFrom", SpeedLinesFrom);
         v("SpeedLines", SpeedLines);
         v("HeadlightPosition", HeadlightPosition);
+        v("HeadlampNightGlow", HeadlampNightGlow);
+        v("TaillampNightGlow", TaillampNightGlow);
+        v("BrakeGlow", BrakeGlow);
     }
 
     void OnStart() override;
@@ -53,18 +62,28 @@ public:
     ParticleSystem* Streaks() const { return m_Streaks.Get(); }
     SkidMarks* Marks() const { return m_Marks.Get(); }
     Light* Headlight() const { return m_Headlight.Get(); }
+    const CarLamps& Lamps() const { return m_Lamps; }
+    // The glare over the tail lamps: drawn at night and while braking, else off.
+    MeshRenderer* TailGlare() const { return m_Glare.Get(); }
+    // 0 off .. 1 fully lit, following the brake pedal with a short lag.
+    float BrakeLight() const { return m_BrakeLight; }
 
 private:
     void CreateEffects();
     void Wheels(float dt);
     void Scrape(float dt);
     void Streak(float dt);
+    void CreateGlare(GameObject& car);
+    void LightLamps(float dt);
 
     Ref<CarController> m_Car;
     Ref<CarSounds> m_Sounds;
     Ref<ParticleSystem> m_Smoke, m_Dust, m_Sparks, m_Streaks;
     Ref<SkidMarks> m_Marks;
     Ref<Light> m_Headlight;
+    CarLamps m_Lamps;
+    Ref<MeshRenderer> m_Glare;
+    float m_BrakeLight = 0.0f;
     uint64_t m_Rng = 0x9E3779B97F4A7C15ull;
 };
 

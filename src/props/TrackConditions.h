@@ -42,6 +42,8 @@ private:
     void CreateFall();
 
     Ref<ParticleSystem> m_Fall;
+    Vector3 m_LastEye{0.0f};
+    bool m_SawEye = false;
     uint64_t m_Rng = 0x2545F4914F6CDD1Dull;
 };
 

@@ -48,6 +48,8 @@ struct Look {
     float SunSize = 1.0f;
     // Clouds and the distant scenery drawn in the sky.
     float CloudCover = 0.0f;
+    float CloudShade = 0.35f;
+    Color CloudColor{0.96f, 0.97f, 1.0f, 1.0f};
     int Horizon = 0;                 // the renderer's HorizonStyle: 0 none, 1 hills, 2 mountains, 3 city
     float HorizonHeight = 4.0f;      // degrees
     Color HorizonColor{0.42f, 0.50f, 0.48f, 1.0f};
@@ -63,6 +65,7 @@ struct Look {
     float ShadowStrength = 0.75f;
     // The road and the land.
     Color Asphalt{0.24f, 0.24f, 0.26f, 1.0f};
+    double RoadSmoothness = 0.2;   // wet asphalt is glossier and shows the sky at a grazing angle
     Color KerbA{0.80f, 0.08f, 0.06f, 1.0f}, KerbB{0.95f, 0.95f, 0.95f, 1.0f};
     Color Barrier{0.72f, 0.74f, 0.78f, 1.0f}, BarrierTop{0.85f, 0.20f, 0.12f, 1.0f};
     Color Shoulder{0.25f, 0.50f, 0.18f, 1.0f};
@@ -82,6 +85,7 @@ struct Look {
     // Effects: what falls from the sky (0 nothing, 1 rain, 2 snow), what the tyres throw up off
     // the road, and whether the cars drive with their headlights on.
     int Falling = 0;
+    float FallRate = 500.0f;   // drops or flakes a second around the camera
     Color DustColor{0.50f, 0.42f, 0.30f, 0.40f};
     bool Headlights = false;
 };

@@ -361,6 +361,8 @@ std::unique_ptr<GameObject> MakeEnvironment(const Look& s) {
     r->SkyGround = s.SkyGround;
     r->SunSize = s.SunSize;
     r->CloudCover = s.CloudCover;
+    r->CloudShade = s.CloudShade;
+    r->CloudColor = s.CloudColor;
     r->Horizon = static_cast<HorizonStyle>(s.Horizon);
     r->HorizonHeight = s.HorizonHeight;
     r->HorizonColor = s.HorizonColor;
@@ -371,6 +373,7 @@ std::unique_ptr<GameObject> MakeEnvironment(const Look& s) {
     r->GradeTint = s.GradeTint;
     auto* conditions = env->AddComponent<TrackConditions>();
     conditions->Falling = static_cast<Precipitation>(s.Falling);
+    conditions->FallRate = s.FallRate;
     conditions->DustColor = s.DustColor;
     conditions->Headlights = s.Headlights;
     // The level's own sun, found before the race's default one.
@@ -392,7 +395,7 @@ nlohmann::json RoadSurfaceMaterial(const Look& look) {
     auto channel = [](float c) { return std::min(c / k_PictureGrey, 1.0f); };
     return {{"Texture", "textures/Asphalt.png"},
             {"BaseColor", {channel(look.Asphalt.r), channel(look.Asphalt.g), channel(look.Asphalt.b), 1.0}},
-            {"Smoothness", 0.2}};
+            {"Smoothness", look.RoadSmoothness}};
 }
 
 void AddRenderers(nlohmann::json& object, const Look& look) {
