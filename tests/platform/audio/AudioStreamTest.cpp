@@ -88,6 +88,25 @@ TEST_F(AudioStreamTest, AFrameLongerThanTheQueuePicksUpWhereItStopped) {
     EXPECT_GT(voice.Time(), before + 0.3f);
 }
 
+// The device going away (a sound card unplugged, the game closing) hands the stream's place to
+// the silent clock, which plays it out to its end.
+TEST_F(AudioStreamTest, ClosingTheDeviceCarriesOnFromThePlaceReached) {
+    AudioVoice voice;
+    voice.Start(m_Streamed, false, 1.0f, VoiceParams{});
+    PlayFor(voice, 1.0f);
+    const float reached = voice.Time();
+    EXPECT_NEAR(reached, 1.0f, 2.0f * k_StepSeconds);
+    AudioDevice::Get().Close();
+    EXPECT_FALSE(voice.HasDeviceSource());
+    EXPECT_TRUE(voice.IsPlaying());
+    EXPECT_FLOAT_EQ(voice.Time(), reached);
+    const float left = m_Streamed->LengthSeconds() - reached;
+    voice.Update(VoiceParams{}, left - 0.1f);
+    EXPECT_TRUE(voice.IsPlaying());
+    voice.Update(VoiceParams{}, 0.2f);
+    EXPECT_FALSE(voice.IsPlaying());
+}
+
 TEST_F(AudioStreamTest, AStreamDamagedPartWayStopsThere) {
     std::vector<std::string> pages = OggPages(m_Bytes);
     ASSERT_GT(pages.size(), 8u);
