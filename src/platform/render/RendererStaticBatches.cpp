@@ -1,6 +1,8 @@
 // Static scenery merged per material and per patch of ground. A circuit has hundreds of props
 // (buildings, lamp posts, tyre stacks), and on a software renderer a draw call costs about as much
-// as a few hundred triangles; patches keep the merged draws small enough to be culled.
+// as a few hundred triangles. Patches keep the merged draws small enough to be culled, and cut the
+// circuit-long meshes (road, kerbs, barriers, terrain) into pieces, so that the view and the sun's
+// small shadow box take only the pieces they hold.
 #include "platform/render/internal/RendererImpl.h"
 
 #include <map>
@@ -10,6 +12,10 @@ namespace podium {
 
 namespace {
 constexpr float k_PatchMetres = 96.0f;
+
+std::pair<int, int> PatchOf(const Vector3& p) {
+    return {static_cast<int>(std::floor(p.x / k_PatchMetres)), static_cast<int>(std::floor(p.z / k_PatchMetres))};
+}
 } // namespace
 
 void Renderer::Impl::UpdateStaticBatches() {
@@ -24,6 +30,7 @@ void Renderer::Impl::UpdateStaticBatches() {
         s.Pointer(mesh.get());
         if (mesh) s.Value(mesh->Version);
         s.Value(object.Layer);
+        s.Value(object.GetTransform().LocalToWorldMatrix());
         s.Value(renderer->Materials);
         s.Value(renderer->CastShadows);
         s.Value(renderer->ReceiveShadows);
@@ -36,7 +43,8 @@ void Renderer::Impl::UpdateStaticBatches() {
     // (patch x, patch z, layer, casts, receives, material) -> batch
     using BatchKey = std::tuple<int, int, int, bool, bool, uint64_t>;
     std::map<BatchKey, size_t> batchOf;
-    std::vector<uint32_t> remap;
+    // Per vertex of the mesh being merged: the batch it was last copied into, and its index there.
+    std::vector<std::pair<size_t, uint32_t>> copied;
     for (MeshRenderer* renderer : renderers) {
         renderer->InStaticBatch = false;
         if (!renderer->Static) continue;
@@ -46,47 +54,57 @@ void Renderer::Impl::UpdateStaticBatches() {
         if (!mesh || mesh->Positions.empty() || mesh->Indices.empty()) continue;
         const Matrix4 model = object.GetTransform().LocalToWorldMatrix();
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-        const Vector3 center = Vector3(model * Vector4((mesh->BoundsMin + mesh->BoundsMax) * 0.5f, 1.0f));
-        const int px = static_cast<int>(std::floor(center.x / k_PatchMetres));
-        const int pz = static_cast<int>(std::floor(center.z / k_PatchMetres));
+        std::vector<Vector3> world(mesh->Positions.size());
+        Vector3 lo(1e30f), hi(-1e30f);
+        for (size_t v = 0; v < world.size(); ++v) {
+            world[v] = Vector3(model * Vector4(mesh->Positions[v], 1.0f));
+            lo = glm::min(lo, world[v]);
+            hi = glm::max(hi, world[v]);
+        }
+        // A prop goes whole into the patch of its middle; a mesh larger than a patch is cut by
+        // the patch each triangle's middle lies in.
+        const bool cut = std::max(hi.x - lo.x, hi.z - lo.z) > k_PatchMetres * 0.5f;
+        const std::pair<int, int> wholePatch = PatchOf((lo + hi) * 0.5f);
         const std::vector<Vector3> normals = NormalsOf(*mesh);
         std::vector<SubMesh> subMeshes = mesh->SubMeshes;
         const uint32_t total = static_cast<uint32_t>(mesh->Indices.size());
+        const uint32_t vertexCount = static_cast<uint32_t>(world.size());
         if (subMeshes.empty()) subMeshes.push_back({0, total, 0});
+        copied.assign(world.size(), {SIZE_MAX, 0});
         for (size_t i = 0; i < subMeshes.size(); ++i) {
             const uint32_t first = std::min(subMeshes[i].FirstIndex, total);
             const uint32_t end = first + std::min(subMeshes[i].IndexCount, total - first);
-            if (first == end) continue;
             const Material& material = renderer->MaterialFor(i);
             FrameSignature look;
             look.Value(material);
-            const BatchKey batchKey{px, pz, object.Layer, renderer->CastShadows, renderer->ReceiveShadows, look.Digest()};
-            auto [it, added] = batchOf.try_emplace(batchKey, StaticBatches.size());
-            if (added) {
-                StaticBatch& batch = StaticBatches.emplace_back();
-                batch.Source = std::make_shared<MeshData>();
-                batch.Source->Name = "static batch";
-                batch.Mat = material;
-                batch.Layer = object.Layer;
-                batch.CastShadows = renderer->CastShadows;
-                batch.ReceiveShadows = renderer->ReceiveShadows;
-            }
-            MeshData& out = *StaticBatches[it->second].Source;
-            remap.assign(mesh->Positions.size(), UINT32_MAX);
-            const uint32_t vertexCount = static_cast<uint32_t>(mesh->Positions.size());
+            const uint64_t lookKey = look.Digest();
             for (uint32_t k = first; k + 3 <= end; k += 3) {
                 const uint32_t* corners = &mesh->Indices[k];
                 if (corners[0] >= vertexCount || corners[1] >= vertexCount || corners[2] >= vertexCount) continue;
+                const auto [px, pz] = cut ? PatchOf((world[corners[0]] + world[corners[1]] + world[corners[2]]) / 3.0f) : wholePatch;
+                const BatchKey batchKey{px, pz, object.Layer, renderer->CastShadows, renderer->ReceiveShadows, lookKey};
+                const auto [it, added] = batchOf.try_emplace(batchKey, StaticBatches.size());
+                if (added) {
+                    StaticBatch& batch = StaticBatches.emplace_back();
+                    batch.Source = std::make_shared<MeshData>();
+                    batch.Source->Name = "static batch";
+                    batch.Mat = material;
+                    batch.Layer = object.Layer;
+                    batch.CastShadows = renderer->CastShadows;
+                    batch.ReceiveShadows = renderer->ReceiveShadows;
+                }
+                const size_t target = it->second;
+                MeshData& out = *StaticBatches[target].Source;
                 for (int c = 0; c < 3; ++c) {
                     const uint32_t v = corners[c];
-                    if (remap[v] == UINT32_MAX) {
-                        remap[v] = static_cast<uint32_t>(out.Positions.size());
-                        out.Positions.push_back(Vector3(model * Vector4(mesh->Positions[v], 1.0f)));
+                    if (copied[v].first != target) {
+                        copied[v] = {target, static_cast<uint32_t>(out.Positions.size())};
+                        out.Positions.push_back(world[v]);
                         out.Normals.push_back(normalMatrix * normals[v]);
                         out.UVs.push_back(v < mesh->UVs.size() ? mesh->UVs[v] : Vector2(0.0f));
                         out.Colors.push_back(v < mesh->Colors.size() ? mesh->Colors[v] : Vector4(1.0f));
                     }
-                    out.Indices.push_back(remap[v]);
+                    out.Indices.push_back(copied[v].second);
                 }
             }
         }

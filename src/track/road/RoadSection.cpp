@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshRenderer.h"
 #include "track/road/RoadControlPoint.h"
 
 namespace podium {
@@ -119,6 +120,8 @@ void RoadSection::SetChildMesh(const char* name, std::shared_ptr<MeshData> mesh)
     auto* filter = child.GetComponent<MeshFilter>();
     if (!filter) filter = child.AddComponent<MeshFilter>();
     filter->SetMesh(std::move(mesh));
+    // The road stays where it was built: the renderer may merge and cut its meshes.
+    if (auto* renderer = child.GetComponent<MeshRenderer>()) renderer->Static = true;
     // A level may declare the children with their own renderers and colliders; a road without
     // them still gets solid ground, surface and barriers.
     Collider* collider = child.GetComponent<Collider>();

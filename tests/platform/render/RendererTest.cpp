@@ -122,12 +122,12 @@ TEST_F(RendererTest, SunShadowDarkensTheGroundOnlyAtShadowedQualityLevels) {
 }
 
 TEST_F(RendererTest, StaticRenderersDrawMergedAsTheyWouldAloneAndLeaveWhenDisabled) {
-    // Turned, scaled and lit blocks that cast shadows on lit ground, in two materials, all on one
-    // patch of ground.
+    // Turned, scaled and lit blocks that cast shadows on lit ground, in two materials, on one
+    // patch of ground; the ground is larger than a patch, so it is cut.
     AddCamera({7, 14, -6}, {60, 0, 0});
     AddSun({50, 60, 0});
     std::vector<MeshRenderer*> statics;
-    statics.push_back(AddMesh("primitives/Plane", {7, 0, 10}, Vector3(40.0f), {0.8f, 0.8f, 0.8f, 1.0f}, false).GetComponent<MeshRenderer>());
+    statics.push_back(AddMesh("primitives/Plane", {7, 0, 10}, Vector3(300.0f), {0.8f, 0.8f, 0.8f, 1.0f}, false).GetComponent<MeshRenderer>());
     std::vector<GameObject*> blocks;
     for (int i = 0; i < 6; ++i) {
         GameObject& block = AddMesh("primitives/Cube", {2.0f + 2.0f * static_cast<float>(i), 0.6f, 1.0f + static_cast<float>(i % 2) * 2.0f},
@@ -142,7 +142,9 @@ TEST_F(RendererTest, StaticRenderersDrawMergedAsTheyWouldAloneAndLeaveWhenDisabl
 
     for (MeshRenderer* renderer : statics) renderer->Static = true;
     Render();
-    EXPECT_LE(Renderer::Get().LastFrameStats().DrawCalls, aloneDraws - 8);   // shadow and colour passes: 7 each, 3 each merged
+    // In the shadow pass and the colour pass alike the six blocks become two draws, and the cut
+    // ground two.
+    EXPECT_EQ(Renderer::Get().LastFrameStats().DrawCalls, aloneDraws - 6);
     size_t differing = 0;
     for (size_t i = 0; i < alone.size(); ++i)
         if (std::abs(static_cast<int>(alone[i]) - static_cast<int>(m_Pixels[i])) > 3) ++differing;
