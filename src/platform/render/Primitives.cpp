@@ -86,12 +86,28 @@ std::shared_ptr<MeshData> Primitives::Cylinder(int segments) {
     return Finish(std::move(mesh), "Cylinder");
 }
 
+std::shared_ptr<MeshData> Primitives::Tube(int segments) {
+    segments = std::max(segments, 3);
+    auto mesh = std::make_shared<MeshData>();
+    for (int s = 0; s < segments; ++s) {
+        const float a0 = static_cast<float>(s) / static_cast<float>(segments) * 2.0f * math::k_Pi;
+        const float a1 = static_cast<float>(s + 1) / static_cast<float>(segments) * 2.0f * math::k_Pi;
+        const Vector3 r0{0.5f * std::cos(a0), 0.0f, 0.5f * std::sin(a0)}, r1{0.5f * std::cos(a1), 0.0f, 0.5f * std::sin(a1)};
+        const Vector3 up{0.0f, 0.5f, 0.0f};
+        AddQuad(*mesh, r1 - up, r1 + up, r0 + up, r0 - up);
+    }
+    return Finish(std::move(mesh), "Tube");
+}
+
 void Primitives::Register() {
     if (MeshLibrary::Find("primitives/Cube")) return;
     MeshLibrary::Add("primitives/Cube", Cube());
     MeshLibrary::Add("primitives/Plane", Plane());
     MeshLibrary::Add("primitives/Sphere", Sphere());
     MeshLibrary::Add("primitives/Cylinder", Cylinder());
+    // Round to the eye at any size: a turntable or a room filling the view.
+    MeshLibrary::Add("primitives/RoundCylinder", Cylinder(48));
+    MeshLibrary::Add("primitives/Tube", Tube());
 }
 
 } // namespace podium

@@ -8,13 +8,22 @@ namespace podium::testing {
 namespace {
 
 TEST(PrimitivesTest, TrianglesFaceOutwardsAndAgreeWithTheirNormals) {
-    const std::pair<const char*, std::shared_ptr<MeshData>> meshes[] = {
-        {"cube", Primitives::Cube()}, {"sphere", Primitives::Sphere(12)}, {"cylinder", Primitives::Cylinder(10)}};
-    for (const auto& [name, mesh] : meshes) {
+    const struct {
+        const char* Name;
+        std::shared_ptr<MeshData> Mesh;
+        float Facing;   // +1 outwards, -1 towards the middle (a room's walls)
+    } meshes[] = {{"cube", Primitives::Cube(), 1.0f},
+                  {"sphere", Primitives::Sphere(12), 1.0f},
+                  {"cylinder", Primitives::Cylinder(10), 1.0f},
+                  {"tube", Primitives::Tube(10), -1.0f}};
+    for (const auto& [name, mesh, facing] : meshes) {
         ASSERT_EQ(mesh->Normals.size(), mesh->Positions.size()) << name;
         ASSERT_EQ(mesh->Indices.size() % 3, 0u) << name;
         EXPECT_NEAR(mesh->BoundsMin.x, -0.5f, 1e-4f) << name;
         EXPECT_NEAR(mesh->BoundsMax.y, 0.5f, 1e-4f) << name;
+        if (facing < 0.0f) {
+            for (const Vector3& n : mesh->Normals) EXPECT_NEAR(n.y, 0.0f, 1e-5f) << name << ": walls only, no caps";
+        }
         for (size_t i = 0; i < mesh->Indices.size(); i += 3) {
             const Vector3& a = mesh->Positions[mesh->Indices[i]];
             const Vector3& b = mesh->Positions[mesh->Indices[i + 1]];
@@ -22,7 +31,7 @@ TEST(PrimitivesTest, TrianglesFaceOutwardsAndAgreeWithTheirNormals) {
             const Vector3 face = glm::cross(b - a, c - a);   // clockwise seen from the front
             if (glm::length(face) < 1e-6f) continue;
             const Vector3 centroid = (a + b + c) / 3.0f;
-            EXPECT_GT(glm::dot(face, centroid), 0.0f) << name << " triangle " << i / 3;
+            EXPECT_GT(glm::dot(face, centroid) * facing, 0.0f) << name << " triangle " << i / 3;
             EXPECT_GT(glm::dot(face, mesh->Normals[mesh->Indices[i]]), 0.0f) << name << " triangle " << i / 3;
         }
     }
