@@ -4,14 +4,23 @@
 #include "platform/physics/internal/PhysicsWorldImpl.h"
 #include "platform/physics/internal/CarContacts.h"
 
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+
 namespace podium {
 
 void PhysicsWorld::Impl::Create() {
     Configuration = std::make_unique<btDefaultCollisionConfiguration>();
-    // Two hulls meeting face to face get the points of the whole face at once, not one corner
-    // first: a straight rear-end shoves the car ahead straight instead of spinning both.
-    Configuration->setConvexConvexMultipointIterations(3, 3);
     Dispatcher = std::make_unique<btCollisionDispatcher>(Configuration.get());
+    // Two hulls (cars) meeting face to face get the points of the whole face at once, not one
+    // corner first: a straight rear-end shoves the car ahead straight instead of spinning both.
+    // Only hull against hull: done for every convex pair, the extra passes cost a race a quarter more.
+    HullDepthSolver = std::make_unique<btGjkEpaPenetrationDepthSolver>();
+    auto hullPairs = std::make_unique<btConvexConvexAlgorithm::CreateFunc>(HullDepthSolver.get());
+    hullPairs->m_numPerturbationIterations = 3;
+    hullPairs->m_minimumPointsPerturbationThreshold = 3;
+    Dispatcher->registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE, hullPairs.get());
+    HullPairs = std::move(hullPairs);
     Broadphase = std::make_unique<btDbvtBroadphase>();
     // New overlaps are looked for once a step, moving boxes against each other and against the
     // scenery, instead of once for every box that moved: a pack of cars moves every box on
@@ -51,6 +60,8 @@ void PhysicsWorld::Impl::Destroy() {
     Solver.reset();
     Broadphase.reset();
     Dispatcher.reset();
+    HullPairs.reset();
+    HullDepthSolver.reset();
     Configuration.reset();
 }
 

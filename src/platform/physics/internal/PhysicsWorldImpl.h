@@ -12,7 +12,9 @@
 #include "platform/physics/internal/BulletMath.h"
 #include "platform/physics/internal/StaticMeshGrid.h"
 
+#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/NarrowPhaseCollision/btConvexPenetrationDepthSolver.h>
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +106,8 @@ struct PhysicsWorld::Impl final : btOverlapFilterCallback {
     PhysicsWorld& Owner;
     std::unique_ptr<btDefaultCollisionConfiguration> Configuration;
     std::unique_ptr<btCollisionDispatcher> Dispatcher;
+    std::unique_ptr<btConvexPenetrationDepthSolver> HullDepthSolver;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> HullPairs;   // hull against hull
     std::unique_ptr<btDbvtBroadphase> Broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> Solver;
     std::unique_ptr<btDiscreteDynamicsWorld> Dynamics;
