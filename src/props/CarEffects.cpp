@@ -30,6 +30,7 @@ constexpr float k_MinSlideMps = 2.5f;
 constexpr float k_MinDustMps = 3.0f;
 constexpr float k_FullDustMps = 25.0f;
 constexpr float k_MinScrapeMps = 3.0f;
+constexpr float k_MinSprayMps = 8.0f, k_FullSprayMps = 40.0f;
 // Brake lamps come on at once and fade in a moment, so a driver dabbing the pedal does not
 // make them flicker from frame to frame.
 constexpr float k_BrakeLightOnPerS = 30.0f, k_BrakeLightOffPerS = 8.0f;
@@ -57,6 +58,12 @@ void CarEffects::CreateEffects() {
                              {.Lifetime = 1.3f, .StartSpeed = 0.8f, .StartSize = 0.45f, .EndSize = 2.4f, .StartColor = dust,
                               .EndColor = {dust.r, dust.g, dust.b, 0.0f}, .Gravity = {0.0f, -0.6f, 0.0f}, .Drag = 1.8f,
                               .Radius = 0.2f});
+    // Water thrown up off a wet road: a pale mist that hangs behind the car for a moment.
+    if (TrackConditions::Active().Falling == Precipitation::Rain)
+        m_Spray = AddPlacedEffect(car, "Spray",
+                                  {.MaxParticles = 160, .Lifetime = 0.7f, .StartSpeed = 0.8f, .StartSize = 0.4f, .EndSize = 2.2f,
+                                   .StartColor = {0.80f, 0.82f, 0.86f, 0.24f}, .EndColor = {0.82f, 0.84f, 0.88f, 0.0f},
+                                   .Gravity = {0.0f, -1.5f, 0.0f}, .Drag = 2.0f, .Radius = 0.15f});
     m_Sparks = AddPlacedEffect(car, "Sparks",
                                {.MaxParticles = 160, .Lifetime = 0.35f, .LifetimeRandomness = 0.5f, .StartSpeed = 3.5f,
                                 .SpeedRandomness = 0.6f, .StartSize = 0.06f, .EndSize = 0.03f,
@@ -151,6 +158,7 @@ void CarEffects::Wheels(float dt) {
     SkidMarks* marks = m_Marks.Get();
     ParticleSystem* smoke = m_Smoke.Get();
     ParticleSystem* dust = m_Dust.Get();
+    ParticleSystem* spray = m_Spray.Get();
     if (!body || !marks) return;
     const auto& wheels = car.WheelColliders();
     for (size_t i = 0; i < wheels.size(); ++i) {
@@ -175,6 +183,9 @@ void CarEffects::Wheels(float dt) {
         } else {
             marks->EndTrack(track);
         }
+        if (!loose && spray && speed > k_MinSprayMps)
+            spray->EmitAt(hit.Point + hit.Normal * 0.15f, along * 0.25f + hit.Normal * 0.8f,
+                          SprayPerSecond * math::InverseLerp(k_MinSprayMps, k_FullSprayMps, speed) * dt);
         if (loose && dust && speed > k_MinDustMps) {
             // A sliding tyre digs up more than a rolling one.
             const float amount = math::InverseLerp(k_MinDustMps, k_FullDustMps, speed) * (0.6f + 0.8f * slip);

@@ -1,6 +1,6 @@
 #pragma once
 // What a car throws off as it drives: tyre smoke and dark marks on the road where a tyre slides,
-// dust where it runs on grass, sand or snow, sparks where the body scrapes a barrier, and for the
+// dust where it runs on grass, sand or snow, spray off a wet road, sparks where the body scrapes a barrier, and for the
 // player's car streaks rushing past the camera near top speed. Its tail lamps flare while it
 // brakes; at night its lamps are lit and it lights the road ahead with its headlights. The effects are made when the car starts; the car itself is not
 // touched, so a race without a screen runs the same.
@@ -28,6 +28,7 @@ public:
     float SmokePerSecond = 28.0f;    // puffs per second from one tyre at full slide
     float LooseFriction = 0.8f;      // ground gripping less than this is grass, sand or snow
     float DustPerSecond = 22.0f;     // puffs per second from one tyre at 25 m/s off the road
+    float SprayPerSecond = 12.0f;    // puffs per second from one tyre at 40 m/s on a wet road
     float SparksPerSecond = 140.0f;  // at a hard scrape
     float SpeedLinesFrom = 0.72f;    // fraction of the top speed where streaks begin
     bool SpeedLines = false;         // the car the camera follows
@@ -43,6 +44,7 @@ public:
         v("SmokePerSecond", SmokePerSecond);
         v("LooseFriction", LooseFriction);
         v("DustPerSecond", DustPerSecond);
+        v("SprayPerSecond", SprayPerSecond);
         v("SparksPerSecond", SparksPerSecond);
         v("SpeedLinesFrom", SpeedLinesFrom);
         v("SpeedLines", SpeedLines);
@@ -58,6 +60,7 @@ public:
 
     ParticleSystem* Smoke() const { return m_Smoke.Get(); }
     ParticleSystem* Dust() const { return m_Dust.Get(); }
+    ParticleSystem* Spray() const { return m_Spray.Get(); }   // only where it rains
     ParticleSystem* Sparks() const { return m_Sparks.Get(); }
     ParticleSystem* Streaks() const { return m_Streaks.Get(); }
     SkidMarks* Marks() const { return m_Marks.Get(); }
@@ -78,7 +81,7 @@ private:
 
     Ref<CarController> m_Car;
     Ref<CarSounds> m_Sounds;
-    Ref<ParticleSystem> m_Smoke, m_Dust, m_Sparks, m_Streaks;
+    Ref<ParticleSystem> m_Smoke, m_Dust, m_Spray, m_Sparks, m_Streaks;
     Ref<SkidMarks> m_Marks;
     Ref<Light> m_Headlight;
     CarLamps m_Lamps;

@@ -49,26 +49,35 @@ TEST_F(CarEffectsTest, SlidingTyresMarkAndSmokeOnTheRoadAndRaiseDustOffIt) {
         const char* Name;
         float Friction;
         Vector3 Velocity;
-        bool Marks, Smoke, Dust;
+        bool Raining;
+        bool Marks, Smoke, Dust, Spray;
     } cases[] = {
-        {"rolling on the road", 1.0f, {0.0f, 0.0f, 20.0f}, false, false, false},
-        {"sliding on the road", 1.0f, {14.0f, 0.0f, 8.0f}, true, true, false},
-        {"rolling on grass", 0.6f, {0.0f, 0.0f, 20.0f}, false, false, true},
-        {"standing on grass", 0.6f, {0.0f, 0.0f, 0.0f}, false, false, false},
+        {"rolling on the road", 1.0f, {0.0f, 0.0f, 20.0f}, false, false, false, false, false},
+        {"sliding on the road", 1.0f, {14.0f, 0.0f, 8.0f}, false, true, true, false, false},
+        {"rolling on grass", 0.6f, {0.0f, 0.0f, 20.0f}, false, false, false, true, false},
+        {"standing on grass", 0.6f, {0.0f, 0.0f, 0.0f}, false, false, false, false, false},
+        {"rolling on a wet road", 1.0f, {0.0f, 0.0f, 20.0f}, true, false, false, false, true},
+        {"creeping on a wet road", 1.0f, {0.0f, 0.0f, 4.0f}, true, false, false, false, false},
+        {"rolling on wet grass", 0.6f, {0.0f, 0.0f, 20.0f}, true, false, false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         World::Reset();
-        CarEffects& effects = Car(MakeScene(), c.Friction);
+        Scene& scene = MakeScene();
+        if (c.Raining) scene.CreateObject("Conditions")->AddComponent<TrackConditions>()->Falling = Precipitation::Rain;
+        CarEffects& effects = Car(scene, c.Friction);
         ASSERT_TRUE(effects.Smoke() && effects.Dust() && effects.Marks());
+        ASSERT_EQ(effects.Spray() != nullptr, c.Raining) << "spray only where it rains";
         Body(effects).SetVelocity(c.Velocity);
         if (c.Velocity.z > 0.0f) effects.GetComponent<CarController>()->GasInput = 0.3f;
-        size_t smoke = 0, dust = 0;
+        size_t smoke = 0, dust = 0, spray = 0;
         for (int f = 0; f < 20; ++f) {
             Frames(1);
             smoke = std::max(smoke, effects.Smoke()->ParticleCount());
             dust = std::max(dust, effects.Dust()->ParticleCount());
+            if (effects.Spray()) spray = std::max(spray, effects.Spray()->ParticleCount());
         }
+        EXPECT_EQ(spray > 0, c.Spray) << spray << " puffs of spray";
         EXPECT_EQ(!effects.Marks()->Segments().empty(), c.Marks) << effects.Marks()->Segments().size() << " segments";
         EXPECT_EQ(smoke > 0, c.Smoke) << smoke << " puffs of smoke";
         EXPECT_EQ(dust > 0, c.Dust) << dust << " puffs of dust";
