@@ -55,47 +55,62 @@ Routine CarSpawner::SpawnCars_Coroutine(Settings settings, const Track& track, s
     }
     // A stored choice outside the catalogue (it shrank, or the store was edited) drives car 0.
     const int32_t selected = m_Catalogue->ValidIndexOrFirst(SavedProgress::SelectedCar());
+    // The grid's numbers are all drawn now, before the first load, and the cars are set down
+    // together once every model is in. How many frames the loads take (a busy machine, a
+    // window's real time) then changes nothing: the same seed gives the same cars in the same
+    // slots, the same drivers, and every car has settled as far as the others when the
+    // count-down begins.
+    std::vector<PlannedCar> plan;
+    plan.reserve(static_cast<size_t>(carCount));
     for (int32_t i = 0; i < carCount; ++i) {
         const bool isPlayer = i == carCount - 1;
         const int32_t model = isPlayer ? selected : GetRandomAICarIndex(selected, m_Catalogue->CarCount());
-        const GridSlot& slot = slots[static_cast<size_t>(i)];
-        co_await SpawnCar_Coroutine(settings, model, slot.Position, slot.Forward, !isPlayer, failure);
+        plan.push_back({model, !isPlayer, DrawAggressivity(), {}});
+    }
+    m_LoadedCount = 0;
+    for (PlannedCar& car : plan) {
+        car.Load = m_Catalogue->LoadCarAssetAsync(car.CatalogueIndex);
+        m_TrackedOperationHandles.push_back(car.Load);
+        co_await car.Load;
+        if (!car.Load.Succeeded()) {
+            // The grid goes on without it rather than waiting for a car that never comes.
+            Log::Error("car " + std::to_string(car.CatalogueIndex) + " (" + car.Load.Key() + ") could not be loaded: " +
+                       car.Load.Error());
+        }
+        ++m_LoadedCount;
+    }
+    for (size_t i = 0; i < plan.size(); ++i) {
+        if (!plan[i].Load.Succeeded()) continue;
+        PlaceCar(settings, plan[i], slots[i], failure);
         if (!failure.empty()) co_return;
     }
+    // The trackers take their first look at the grid before the race counts down.
+    if (!m_Spawned.empty()) co_await NextFrame{};
     if (carCount > 0 && !m_PlayerCar) failure = "the player's car could not be put on the grid";
 }
 
-Routine CarSpawner::SpawnCar_Coroutine(const Settings& settings, int32_t idx, Vector3 pos, Vector3 fwd, bool isAI,
-                                       std::string& failure) {
-    AssetHandle load = m_Catalogue->LoadCarAssetAsync(idx);
-    m_TrackedOperationHandles.push_back(load);
-    co_await load;
-    if (!load.Succeeded()) {
-        // The grid goes on without it rather than waiting for a car that never comes.
-        Log::Error("car " + std::to_string(idx) + " (" + load.Key() + ") could not be loaded: " + load.Error());
-        co_return;
-    }
-    AssetHandle made = m_Catalogue->InstantiateCarAsync(idx, pos, math::LookRotation(fwd, math::k_Up));
-    m_TrackedOperationHandles.push_back(made);
-    co_await made;
-    GameObject* car = made.Instance();
+float CarSpawner::DrawAggressivity() { return 1.0f + 0.1f * static_cast<float>(Random::Range(-2, 3)); }
+
+void CarSpawner::PlaceCar(const Settings& settings, const PlannedCar& planned, const GridSlot& slot, std::string& failure) {
+    const GameObject* model = planned.Load.Template();
+    if (!model) return;
+    GameObject* car = Instantiate(*model, slot.Position, math::LookRotation(slot.Forward, math::k_Up));
     if (!car) {
-        Log::Error("car " + std::to_string(idx) + " (" + made.Key() + ") could not be placed: " + made.Error());
-        co_return;
+        Log::Error("car " + std::to_string(planned.CatalogueIndex) + " (" + planned.Load.Key() + ") could not be placed");
+        return;
     }
     // A model that cannot drive would sit on the grid until the race is cut off.
     if (const std::string problem = RaceChecks::CarModelProblem(*car); !problem.empty()) {
-        failure = load.Key() + ": " + problem;
-        co_return;
+        failure = planned.Load.Key() + ": " + problem;
+        return;
     }
     RouteSound(*car, settings.Race);
     HoldController(*car);
-    if (!isAI) SetUpPlayer(*car);
-    SetUpDriver(*car, isAI);
-    m_Spawned.push_back({car, idx, isAI});
-    RaceManager::CarSpawned.Raise(*car, isAI);
+    if (!planned.IsAI) SetUpPlayer(*car);
+    SetUpDriver(*car, planned.IsAI, planned.Aggressivity);
+    m_Spawned.push_back({car, planned.CatalogueIndex, planned.IsAI});
+    RaceManager::CarSpawned.Raise(*car, planned.IsAI);
     if (PositionTracker* tracker = car->GetComponent<PositionTracker>()) tracker->SetTargetLapCount(settings.LapCount);
-    co_await NextFrame{};
 }
 
 void CarSpawner::RouteSound(GameObject& car, GameObject* race) const {
@@ -141,12 +156,12 @@ void CarSpawner::SetUpPlayer(GameObject& car) {
     PlaceChaseCamera(car);
 }
 
-void CarSpawner::SetUpDriver(GameObject& car, bool isAI) {
+void CarSpawner::SetUpDriver(GameObject& car, bool isAI, float aggressivity) {
     // On autopilot the player's car races on its driver and is watched like an opponent's.
     const bool driven = isAI || RunOptions::Current().Autopilot;
     if (CarAI* ai = car.GetComponent<CarAI>()) {
         ai->SetActive(driven);
-        ai->SetAggressivityModifier(1.0f + 0.1f * static_cast<float>(Random::Range(-2, 3)));
+        ai->SetAggressivityModifier(aggressivity);
     }
     if (CarRespawnController* respawn = car.GetComponent<CarRespawnController>()) respawn->SetIsAI(driven);
 }

@@ -1,10 +1,11 @@
 #pragma once
-// Puts a race's cars on the grid: loads the car catalogue, lays the grid out behind the line, and
-// loads and places the cars one after another (the opponents first, the player's car last at the
-// back), each already facing along the road. Every car is set up as it lands: its sound through the
-// race's mixer group, its controller held until the start, the player's car given the player's
-// settings, input and the chase camera, each driver's temper drawn, the lap target set; then the
-// spawn events are raised. The opponents' models are drawn from the catalogue near the player's car.
+// Puts a race's cars on the grid: loads the car catalogue, lays the grid out behind the line, draws
+// every slot's model and driver, loads the models one after another and then sets the cars down
+// together on one frame (the opponents first, the player's car last at the back), each facing
+// along the road. Every car is set up as it lands: its sound through the race's mixer group, its
+// controller held until the start, the player's car given the player's settings, input and the
+// chase camera, each driver's temper set, the lap target set; then the spawn events are raised.
+// The opponents' models are drawn from the catalogue near the player's car.
 #include "platform/assets/AssetLoader.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -21,6 +22,7 @@ class CarManager;
 class GameObject;
 class PositionTracker;
 class Track;
+struct GridSlot;
 
 class CarSpawner {
 public:
@@ -51,6 +53,8 @@ public:
     PositionTracker* PlayerCar() const { return m_PlayerCar.Get(); }
     const std::vector<SpawnedCar>& Spawned() const { return m_Spawned; }
     const SpawnedCar* SpawnInfo(const GameObject& car) const;
+    // Car models loaded so far, the failed ones included (the loading screen's progress).
+    int32_t LoadedCount() const { return m_LoadedCount; }
     // Lets go of every load the grid made.
     void ReleaseLoads();
 
@@ -58,19 +62,29 @@ public:
     static int32_t GetRandomAICarIndex(int32_t playerCarIndex, int32_t carCount);
 
 private:
-    // Leaves `failure` set when the car's model cannot drive.
-    Routine SpawnCar_Coroutine(const Settings& settings, int32_t idx, Vector3 pos, Vector3 fwd, bool isAI,
-                               std::string& failure);
+    // One slot of the grid as drawn before anything loads.
+    struct PlannedCar {
+        int32_t CatalogueIndex = -1;
+        bool IsAI = true;
+        float Aggressivity = 1.0f;
+        AssetHandle Load;
+    };
+
+    // One of 0.8, 0.9, 1.0, 1.1, 1.2.
+    static float DrawAggressivity();
+    // Sets a loaded car down in its slot; leaves `failure` set when the car's model cannot drive.
+    void PlaceCar(const Settings& settings, const PlannedCar& planned, const GridSlot& slot, std::string& failure);
     void RouteSound(GameObject& car, GameObject* race) const;
     static void HoldController(GameObject& car);
     void SetUpPlayer(GameObject& car);
-    static void SetUpDriver(GameObject& car, bool isAI);
+    static void SetUpDriver(GameObject& car, bool isAI, float aggressivity);
     static void PlaceChaseCamera(GameObject& car);
 
     std::shared_ptr<CarManager> m_Catalogue;
     std::vector<AssetHandle> m_TrackedOperationHandles;
     std::vector<SpawnedCar> m_Spawned;
     Ref<PositionTracker> m_PlayerCar;
+    int32_t m_LoadedCount = 0;
 };
 
 } // namespace podium

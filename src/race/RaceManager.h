@@ -64,6 +64,8 @@ public:
     using SpawnedCar = CarSpawner::SpawnedCar;
     const std::vector<SpawnedCar>& SpawnedCars() const { return m_Spawner.Spawned(); }
     const SpawnedCar* SpawnInfo(const GameObject& car) const { return m_Spawner.SpawnInfo(car); }
+    // Car models loaded so far for the grid (the cars are set down once all are in).
+    int32_t LoadedCars() const { return m_Spawner.LoadedCount(); }
     // The order in which a car crossed the line for the last time (0 first), -1 while racing.
     int32_t FinishOrder(const PositionTracker& car) const;
     float FinishTime(const PositionTracker& car) const;

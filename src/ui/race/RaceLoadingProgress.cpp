@@ -14,10 +14,9 @@ void RaceLoadingProgress::Report() {
     podium::RaceManager* race = RaceManager.Get();
     if (m_Done || !race) return;
     const int32_t total = RunOptions::Current().CarCount >= 0 ? RunOptions::Current().CarCount : race->CarCount;
-    // One step per car on the grid and one for the race being ready to count down.
-    const auto spawned = static_cast<int>(race->SpawnedCars().size());
+    // One step per car model loaded and one for the race being ready to count down.
     m_Done = race->IsReady() || race->HasFailed();
-    LoadingScreen::ReportSetUp(m_Done ? total + 1 : spawned, total + 1);
+    LoadingScreen::ReportSetUp(m_Done ? total + 1 : race->LoadedCars(), total + 1);
 }
 
 } // namespace podium
