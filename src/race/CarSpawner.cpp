@@ -55,17 +55,17 @@ Routine CarSpawner::SpawnCars_Coroutine(Settings settings, const Track& track, s
     }
     // A stored choice outside the catalogue (it shrank, or the store was edited) drives car 0.
     const int32_t selected = m_Catalogue->ValidIndexOrFirst(SavedProgress::SelectedCar());
-    // The grid's numbers are all drawn now, before the first load, and the cars are set down
-    // together once every model is in. How many frames the loads take (a busy machine, a
-    // window's real time) then changes nothing: the same seed gives the same cars in the same
-    // slots, the same drivers, and every car has settled as far as the others when the
-    // count-down begins.
+    // The models are drawn now, before the first load, and the cars are set down together once
+    // every model is in, so the trackers' and drivers' draws come on that one frame too. How many
+    // frames the loads take (a busy machine, a window's real time) then changes nothing: the
+    // same seed gives the same cars in the same slots with the same drivers, and every car has
+    // settled as far as the others when the count-down begins.
     std::vector<PlannedCar> plan;
     plan.reserve(static_cast<size_t>(carCount));
     for (int32_t i = 0; i < carCount; ++i) {
         const bool isPlayer = i == carCount - 1;
         const int32_t model = isPlayer ? selected : GetRandomAICarIndex(selected, m_Catalogue->CarCount());
-        plan.push_back({model, !isPlayer, DrawAggressivity(), {}});
+        plan.push_back({model, !isPlayer, {}});
     }
     m_LoadedCount = 0;
     for (PlannedCar& car : plan) {
@@ -84,12 +84,12 @@ Routine CarSpawner::SpawnCars_Coroutine(Settings settings, const Track& track, s
         PlaceCar(settings, plan[i], slots[i], failure);
         if (!failure.empty()) co_return;
     }
-    // The trackers take their first look at the grid before the race counts down.
-    if (!m_Spawned.empty()) co_await NextFrame{};
+    // Two frames before the count-down, as long as a car stood on the grid when it was set down
+    // the frame its load landed: the trackers take their first look meanwhile, and a lone car
+    // starts its race from the same state as it always has.
+    for (int frame = 0; frame < 2 && !m_Spawned.empty(); ++frame) co_await NextFrame{};
     if (carCount > 0 && !m_PlayerCar) failure = "the player's car could not be put on the grid";
 }
-
-float CarSpawner::DrawAggressivity() { return 1.0f + 0.1f * static_cast<float>(Random::Range(-2, 3)); }
 
 void CarSpawner::PlaceCar(const Settings& settings, const PlannedCar& planned, const GridSlot& slot, std::string& failure) {
     const GameObject* model = planned.Load.Template();
@@ -107,7 +107,7 @@ void CarSpawner::PlaceCar(const Settings& settings, const PlannedCar& planned, c
     RouteSound(*car, settings.Race);
     HoldController(*car);
     if (!planned.IsAI) SetUpPlayer(*car);
-    SetUpDriver(*car, planned.IsAI, planned.Aggressivity);
+    SetUpDriver(*car, planned.IsAI);
     m_Spawned.push_back({car, planned.CatalogueIndex, planned.IsAI});
     RaceManager::CarSpawned.Raise(*car, planned.IsAI);
     if (PositionTracker* tracker = car->GetComponent<PositionTracker>()) tracker->SetTargetLapCount(settings.LapCount);
@@ -156,12 +156,12 @@ void CarSpawner::SetUpPlayer(GameObject& car) {
     PlaceChaseCamera(car);
 }
 
-void CarSpawner::SetUpDriver(GameObject& car, bool isAI, float aggressivity) {
+void CarSpawner::SetUpDriver(GameObject& car, bool isAI) {
     // On autopilot the player's car races on its driver and is watched like an opponent's.
     const bool driven = isAI || RunOptions::Current().Autopilot;
     if (CarAI* ai = car.GetComponent<CarAI>()) {
         ai->SetActive(driven);
-        ai->SetAggressivityModifier(aggressivity);
+        ai->SetAggressivityModifier(1.0f + 0.1f * static_cast<float>(Random::Range(-2, 3)));
     }
     if (CarRespawnController* respawn = car.GetComponent<CarRespawnController>()) respawn->SetIsAI(driven);
 }

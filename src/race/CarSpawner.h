@@ -1,10 +1,10 @@
 #pragma once
 // Puts a race's cars on the grid: loads the car catalogue, lays the grid out behind the line, draws
-// every slot's model and driver, loads the models one after another and then sets the cars down
+// every slot's model, loads the models one after another and then sets the cars down
 // together on one frame (the opponents first, the player's car last at the back), each facing
 // along the road. Every car is set up as it lands: its sound through the race's mixer group, its
 // controller held until the start, the player's car given the player's settings, input and the
-// chase camera, each driver's temper set, the lap target set; then the spawn events are raised.
+// chase camera, each driver's temper drawn, the lap target set; then the spawn events are raised.
 // The opponents' models are drawn from the catalogue near the player's car.
 #include "platform/assets/AssetLoader.h"
 #include "platform/core/Math.h"
@@ -66,18 +66,15 @@ private:
     struct PlannedCar {
         int32_t CatalogueIndex = -1;
         bool IsAI = true;
-        float Aggressivity = 1.0f;
         AssetHandle Load;
     };
 
-    // One of 0.8, 0.9, 1.0, 1.1, 1.2.
-    static float DrawAggressivity();
     // Sets a loaded car down in its slot; leaves `failure` set when the car's model cannot drive.
     void PlaceCar(const Settings& settings, const PlannedCar& planned, const GridSlot& slot, std::string& failure);
     void RouteSound(GameObject& car, GameObject* race) const;
     static void HoldController(GameObject& car);
     void SetUpPlayer(GameObject& car);
-    static void SetUpDriver(GameObject& car, bool isAI, float aggressivity);
+    static void SetUpDriver(GameObject& car, bool isAI);
     static void PlaceChaseCamera(GameObject& car);
 
     std::shared_ptr<CarManager> m_Catalogue;
