@@ -57,6 +57,7 @@ TEST(Telemetry, RowsFollowTheCarThroughAScriptedDrive) {
     EXPECT_EQ(rows.back().Frame, 700);
     double fastest = 0.0;
     bool steered = false;
+    bool ranked = false;
     for (size_t i = 1; i < rows.size(); ++i) {
         const Row& a = rows[i - 1];
         const Row& b = rows[i];
@@ -65,7 +66,11 @@ TEST(Telemetry, RowsFollowTheCarThroughAScriptedDrive) {
         // The distance between rows is what the speed column says the car covered.
         const double covered = std::hypot(b.X - a.X, b.Z - a.Z) / (b.Time - a.Time) * 3.6;
         EXPECT_NEAR(covered, b.SpeedKph, 3.0 + 0.05 * b.SpeedKph) << "frame " << b.Frame;
-        EXPECT_GE(b.Place, 1);
+        // 0 while the cars stand on the grid before the race is ready, then ranked for good.
+        if (ranked || b.Frame > rows.front().Frame + 2) {
+            EXPECT_GE(b.Place, 1) << "frame " << b.Frame;
+        }
+        ranked = ranked || b.Place >= 1;
         EXPECT_LE(b.Place, 6);
         EXPECT_LT(std::fabs(b.Roll), 15.0) << "upright on the straight";
         fastest = std::max(fastest, b.SpeedKph);
