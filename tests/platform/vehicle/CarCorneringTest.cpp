@@ -57,5 +57,50 @@ TEST_F(CarCorneringTest, HoldsAFastBend) {
     }
 }
 
+// A car thrown into a spin with its wheels straight stops turning by itself once no handbrake
+// holds its rear; on the handbrake it is left to spin, and a car swinging back into line is not
+// held back on its way.
+TEST_F(CarCorneringTest, ASpinIsCaughtOnceTheHandbrakeIsLetGo) {
+    struct Case {
+        const char* Label;
+        float YawDps;          // thrown in with, about up; its travel is 30 degrees to one side
+        bool Handbrake;
+        float MinYawDps = 0.0f, MaxYawDps = 1000.0f;   // half a second on
+        float MaxSlipDeg = 180.0f;                      // between heading and travel, 0.3 s on
+    };
+    const Case cases[] = {
+        {"spinning further into the slide", 120.0f, false, 0.0f, 15.0f},
+        {"held on the handbrake", 120.0f, true, 30.0f},
+        {"swinging back into line", -60.0f, false, 0.0f, 1000.0f, 4.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        World::Reset();
+        Scene& scene = MakeScene();
+        GameObject* ground = scene.CreateObject("Ground");
+        ground->GetTransform().LocalPosition = {0.0f, -0.5f, 0.0f};
+        auto* road = ground->AddComponent<BoxCollider>();
+        road->Size = {2000.0f, 1.0f, 2000.0f};
+        road->Friction = 1.0f;
+        AssetHandle h = AssetLoader::InstantiateAsync("models/cars/car0.json", {0.0f, 0.6f, 0.0f}, math::Identity());
+        ASSERT_TRUE(AssetLoader::WaitForCompletion(h)) << h.Error();
+        auto* car = h.Instance()->GetComponent<CarController>();
+        car->ExternalControl = true;
+        Frames(30);
+        car->Rigid()->SetVelocity(math::AngleAxis(-30.0f, math::k_Up) * math::k_Forward * (80.0f / 3.6f));
+        car->Rigid()->SetAngularVelocity({0.0f, c.YawDps * math::k_Deg2Rad, 0.0f});
+        car->HandbrakeInput = c.Handbrake ? 1.0f : 0.0f;
+        Frames(18);
+        const float slip = math::SignedAngle(math::Horizontal(car->GetTransform().Forward()),
+                                             math::Horizontal(car->Rigid()->Velocity()), math::k_Up);
+        Frames(12);
+        const float yaw = std::fabs(car->Rigid()->AngularVelocity().y) * math::k_Rad2Deg;
+        EXPECT_GE(yaw, c.MinYawDps);
+        EXPECT_LE(yaw, c.MaxYawDps);
+        EXPECT_LT(std::fabs(slip), c.MaxSlipDeg);
+        EXPECT_GT(car->GetTransform().Up().y, 0.95f);
+    }
+}
+
 } // namespace
 } // namespace podium
