@@ -254,6 +254,7 @@ Design Seaside() {
                  {0.42f, 4.0f}, {0.55f, 2.5f}, {0.70f, 9.0f}, {0.84f, 5.0f}, {1.0f, 5.0f}};
     d.BridgeFloorM = -10.0f;
     Look& s = d.Style;
+    s.GroundTexture = "textures/Sand.png";
     s.DustColor = {0.80f, 0.72f, 0.56f, 0.45f};
     s.GradeTint = {0.98f, 1.0f, 1.03f, 1.0f};
     s.SkyTop = {0.18f, 0.50f, 0.88f, 1.0f};
@@ -306,7 +307,7 @@ Design Desert() {
     s.DustColor = {0.80f, 0.60f, 0.40f, 0.50f};
     s.GradeTint = {1.05f, 0.98f, 0.88f, 1.0f};
     s.GradeContrast = 1.06f;
-    s.GroundTexture = "textures/Kerb.png";
+    s.GroundTexture = "textures/Sand.png";
     s.SkyTop = {0.30f, 0.52f, 0.84f, 1.0f};
     s.SkyHorizon = {0.96f, 0.86f, 0.70f, 1.0f};
     s.SkyGround = {0.70f, 0.50f, 0.34f, 1.0f};
