@@ -12,9 +12,7 @@ public:
     template <class V> void VisitFields(V& v) { VisitSelectableFields(v); }
 
     // Clicks it from code (keyboard shortcuts, tests), when it is interactable.
-    void Click() {
-        if (IsInteractable()) OnClicked();
-    }
+    void Click() { Activate(); }
 
 protected:
     void OnClicked() override {

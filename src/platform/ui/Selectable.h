@@ -22,6 +22,9 @@ public:
     // While held the widget and what it holds are drawn this much smaller about their centre, so
     // a press shows under the finger; where the widget takes presses does not change.
     float PressedScale = 0.94f;
+    // False: keys and the gamepad pass the widget by (a carousel's arrows that Left and Right
+    // already turn, development aids); pointers still press it.
+    bool Navigable = true;
 
     // Raised when a pointer goes down on the widget and when the last one holding it goes up
     // (or is taken away because the widget was hidden).
@@ -38,11 +41,16 @@ public:
         v("PressedColor", PressedColor);
         v("DisabledColor", DisabledColor);
         v("PressedScale", PressedScale);
+        v("Navigable", Navigable);
     }
 
     // Held by at least one pointer.
     bool IsPressed() const { return m_PressCount > 0; }
     bool IsInteractable() const { return Interactable && IsActiveAndEnabled(); }
+    // Clicks it from code (keyboard shortcuts, tests), when it is interactable: what a tap does.
+    void Activate() {
+        if (IsInteractable()) OnClicked();
+    }
     // Where the widget was at the last layout, in window pixels.
     const UiRect& ScreenRect() const { return m_ScreenRect; }
 

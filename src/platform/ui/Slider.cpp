@@ -24,6 +24,13 @@ float Slider::NormalizedValue() const {
     return std::clamp((m_Value - MinValue) / (MaxValue - MinValue), 0.0f, 1.0f);
 }
 
+void Slider::Step(int steps) {
+    float step = KeyStep > 0.0f ? KeyStep : std::fabs(MaxValue - MinValue) / 10.0f;
+    if (WholeNumbers) step = std::max(1.0f, std::round(step));
+    const float towardsMax = MaxValue >= MinValue ? 1.0f : -1.0f;
+    SetValue(m_Value + towardsMax * step * static_cast<float>(steps));
+}
+
 void Slider::SetNormalizedValue(float t) { SetValue(MinValue + (MaxValue - MinValue) * std::clamp(t, 0.0f, 1.0f)); }
 
 void Slider::Set(float value, bool notify) {

@@ -14,6 +14,9 @@ public:
     float MaxValue = 1.0f;
     bool WholeNumbers = false;
     SliderDirection Direction = SliderDirection::LeftToRight;
+    // The change of one key or d-pad step; 0: a tenth of the range (whole numbers step by at
+    // least one).
+    float KeyStep = 0.0f;
     Ref<RectTransform> FillRect;
     Ref<RectTransform> HandleRect;
     UiEvent<float> OnValueChanged;
@@ -24,6 +27,7 @@ public:
         v("MaxValue", MaxValue);
         v("WholeNumbers", WholeNumbers);
         v("Direction", Direction);
+        v("KeyStep", KeyStep);
         v("Value", m_Value);
         v("FillRect", FillRect);
         v("HandleRect", HandleRect);
@@ -37,6 +41,8 @@ public:
     void SetValueWithoutNotify(float value) { Set(value, false); }
     // 0 at MinValue, 1 at MaxValue.
     float NormalizedValue() const;
+    // Moves the value `steps` key steps towards MaxValue (negative: towards MinValue).
+    void Step(int steps);
     void SetNormalizedValue(float t);
 
 protected:

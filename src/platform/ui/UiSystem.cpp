@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutGroup.h"
@@ -76,6 +77,29 @@ bool HidesWindow(Image& image, const UiRect& nodeRect, float alpha, Vector2 wind
     return rect.X <= 0.0f && rect.Y <= 0.0f && rect.X + rect.Width >= windowSize.x && rect.Y + rect.Height >= windowSize.y;
 }
 
+// A dark halo for light backgrounds, the interface's amber for dark ones, a thin light core:
+// readable over any screen. It keeps the widget's corners and follows its pressed size.
+void AppendFocusRing(UiDrawList& list, const UiSystem::Node& node) {
+    constexpr float k_GapRefPx = 8.0f;
+    constexpr float k_HaloRefPx = 7.0f;
+    constexpr float k_AmberRefPx = 10.0f;
+    constexpr float k_CoreRefPx = 3.0f;
+    constexpr Color k_Halo{0.0f, 0.0f, 0.0f, 0.55f};
+    constexpr Color k_Amber{1.0f, 0.69f, 0.13f, 1.0f};
+    constexpr Color k_Core{1.0f, 0.96f, 0.85f, 1.0f};
+    const float s = node.Scale;
+    const float corner = node.ImageWidget ? node.ImageWidget->CornerRadius * s : 0.0f;
+    auto grown = [&](float by) {
+        return UiRect{node.Rect.X - by, node.Rect.Y - by, node.Rect.Width + 2.0f * by, node.Rect.Height + 2.0f * by};
+    };
+    const float outer = (k_GapRefPx + k_AmberRefPx + k_HaloRefPx) * s;
+    ui::AppendRoundedBorder(list, grown(outer), corner + outer, k_HaloRefPx * s, Faded(k_Halo, node.Alpha));
+    const float amber = (k_GapRefPx + k_AmberRefPx) * s;
+    ui::AppendRoundedBorder(list, grown(amber), corner + amber, k_AmberRefPx * s, Faded(k_Amber, node.Alpha));
+    const float core = (k_GapRefPx + k_CoreRefPx) * s;
+    ui::AppendRoundedBorder(list, grown(core), corner + core, k_CoreRefPx * s, Faded(k_Core, node.Alpha));
+}
+
 // The nearest enabled widget on the object or above it.
 Selectable* WidgetOf(GameObject* object) {
     for (; object; object = object->Parent())
@@ -146,8 +170,10 @@ void UiSystem::LayoutTree(GameObject& object, const UiRect& parent, float scale,
         }
     }
     const UiRect rect = node.Rect;
+    const size_t index = m_Nodes.size();
     m_Nodes.push_back(node);
     for (const auto& child : object.Children()) LayoutTree(*child, rect, scale, false);
+    m_Nodes[index].SubtreeEnd = m_Nodes.size();
 }
 
 Selectable* UiSystem::WidgetAt(Vector2 position) const {
@@ -210,13 +236,47 @@ void UiSystem::ProcessInput(Vector2 windowSize) {
             if (Selectable* widget = target.Get()) widget->HandlePointerUp(pointer.Position, WidgetAt(pointer.Position) == widget);
         }
     }
+    UpdateFocus();
+}
+
+void UiSystem::UpdateFocus() {
+    // Pointer listeners may have shown or hidden screens: the focus works on what is shown now.
+    Layout(Input::ScreenSize());
+    FocusScope* scope = nullptr;
+    size_t begin = 0;
+    size_t end = 0;
+    for (size_t i = m_Nodes.size(); i-- > 0 && !scope;) {
+        auto* found = m_Nodes[i].Object->GetComponent<FocusScope>();
+        if (found && found->Enabled()) {
+            scope = found;
+            begin = i;
+            end = m_Nodes[i].SubtreeEnd;
+        }
+    }
+    m_FocusCandidates.clear();
+    for (size_t i = begin; scope && i < end; ++i) {
+        const Node& node = m_Nodes[i];
+        Selectable* widget = node.Widget;
+        if (widget && widget->Navigable && widget->IsActiveAndEnabled() && node.Rect.Width > 0.0f && node.Rect.Height > 0.0f)
+            m_FocusCandidates.push_back({widget, widget->ScreenRect(), !widget->IsInteractable()});
+    }
+    m_Focus.Update(scope, m_FocusCandidates, Time::UnscaledTime());
 }
 
 void UiSystem::BuildDrawList(UiDrawList& out, Vector2 windowSize) {
     out.Clear();
     Layout(windowSize);
     FontLibrary& fonts = FontLibrary::Get();
-    for (const Node& node : m_Nodes) {
+    // The ring goes over the focused widget and what it holds (label, icon), under the rest.
+    const Selectable* focused = m_Focus.RingShown() ? m_Focus.Focused() : nullptr;
+    const Node* ringNode = nullptr;
+    for (const Node& node : m_Nodes)
+        if (focused && node.Widget == focused) ringNode = &node;
+    const size_t ringAt = ringNode ? ringNode->SubtreeEnd : m_Nodes.size() + 1;
+    for (size_t i = 0; i <= m_Nodes.size(); ++i) {
+        if (i == ringAt) AppendFocusRing(out, *ringNode);
+        if (i == m_Nodes.size()) break;
+        const Node& node = m_Nodes[i];
         if (node.Alpha <= 0.0f) continue;
         if (Image* image = node.ImageWidget) {
             // The interface drawn before it is hidden too, but it costs little; the scene does not.
@@ -231,6 +291,8 @@ void UiSystem::BuildDrawList(UiDrawList& out, Vector2 windowSize) {
 void UiSystem::AfterUpdate() { ProcessInput(Input::ScreenSize()); }
 
 void UiSystem::OnWorldReset() {
+    m_Focus.Reset();
+    m_FocusCandidates.clear();
     m_Captures.clear();
     m_Nodes.clear();
     m_Canvases.clear();

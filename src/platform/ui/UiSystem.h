@@ -3,10 +3,11 @@
 // canvas for the window and routes the pointers: a pointer that goes down belongs to the topmost
 // widget under it until it goes up, so several fingers hold several widgets at once. Hidden
 // canvases and inactive objects take no part. For the renderer it builds the draw list of the
-// shown canvases, in sort order.
+// shown canvases, in sort order, with the ring around the focused widget.
 #include "platform/core/World.h"
 #include "platform/render/DrawList.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiFocus.h"
 
 #include <cstdint>
 #include <vector>
@@ -34,6 +35,7 @@ public:
         Text* TextWidget = nullptr;
         Selectable* Widget = nullptr;
         float Alpha = 1.0f;   // the canvas's entrance fades everything on it
+        size_t SubtreeEnd = 0; // one past the last node of the object's children
     };
 
     // Lays out the shown canvases for a window of this size.
@@ -48,6 +50,10 @@ public:
     // and an object that is no widget (a panel) stops the press there. Uses the last layout.
     Selectable* WidgetAt(Vector2 position) const;
 
+    // The widget keys and the gamepad work, in the top focus scope; none while no scope is shown.
+    Selectable* FocusedWidget() const { return m_Focus.Focused(); }
+    bool FocusRingShown() const { return m_Focus.RingShown(); }
+
     void AfterUpdate() override;
     void OnWorldReset() override;
 
@@ -55,6 +61,7 @@ private:
     UiSystem() = default;
     void LayoutTree(GameObject& object, const UiRect& parent, float scale, bool root);
     void CancelCapture(size_t index);
+    void UpdateFocus();
     bool IsLaidOut(const Selectable* widget) const;
 
     struct Capture {
@@ -67,6 +74,8 @@ private:
     std::vector<Canvas*> m_Canvases;
     std::vector<Capture> m_Captures;
     float m_Alpha = 1.0f;   // of the canvas being laid out
+    UiFocus m_Focus;
+    std::vector<UiFocus::Candidate> m_FocusCandidates;
 };
 
 } // namespace podium

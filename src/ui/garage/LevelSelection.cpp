@@ -1,5 +1,7 @@
 #include "ui/garage/LevelSelection.h"
 
+#include "platform/ui/FocusScope.h"
+
 #include "game/GameManager.h"
 #include "localization/LocalizationManager.h"
 #include "platform/core/Format.h"
@@ -7,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FocusScope.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImageLoader.h"
@@ -98,6 +101,11 @@ void LevelSelection::OnCreate() {
         item->SetFacts(levels->GetLevel(idx).LengthMetres, BestRecordSeconds(idx, levels->LevelCount()));
     }
     templateObject->SetActive(false);
+    // The cards are made here, so the scene cannot name where keys and the pad start: the
+    // first card that can be raced.
+    if (auto* scope = GetComponent<FocusScope>())
+        for (const Ref<LevelSelectionItem>& item : m_Items)
+            if (item) scope->FirstSelected.emplace_back(item->StartRaceButton);
 }
 
 float LevelSelection::BestRecordSeconds(int32_t levelIdx, int32_t levelCount) {

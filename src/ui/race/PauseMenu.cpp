@@ -54,6 +54,8 @@ void PauseMenu::OnUpdate() {
     // A refused race has nothing to pause; its notice takes the back key.
     if (RaceManager && RaceManager->HasFailed()) return;
     if (Input::BackPressed() || Input::GetGamepadButtonDown(GamepadButton::Start)) Toggle();
+    // The pad's B is Back in a menu; in the race it is the handbrake.
+    else if (IsOpen() && Input::GetGamepadButtonDown(GamepadButton::East)) Close();
 }
 
 bool PauseMenu::IsOpen() const { return Canvas && Canvas->ActiveSelf(); }

@@ -4,7 +4,7 @@
 // post-processing) once when the race scene starts and whenever the settings panel closes.
 //
 // The back key (Escape on desktops) and the gamepad's Start toggle it, except in a race that was
-// refused. Closing it always closes the settings panel too,
+// refused; the pad's B closes it. Closing it always closes the settings panel too,
 // so the store is saved and the settings are applied on every resume.
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
