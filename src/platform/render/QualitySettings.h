@@ -18,6 +18,7 @@ struct QualityLevel {
     int MaxLocalLights = 8;          // point and spot lights nearest the camera that light the scene (up to 8)
     float Anisotropy = 4.0f;         // most texture samples along a surface seen at a grazing angle (1: none)
     bool EdgeSmoothing = false;      // smooths edges from the finished picture, also without post-processing
+    float RenderScale = 1.0f;        // share of the player's resolution the 3D view is drawn at (the interface keeps it whole)
 };
 
 class QualitySettings {

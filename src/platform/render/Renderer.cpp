@@ -132,8 +132,11 @@ void Renderer::RenderFrame() {
     r.Stats = {};
     const QualityLevel& quality = QualitySettings::Current();
     const int width = r.DrawableWidth, height = r.DrawableHeight;
-    const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * s_RenderScale)));
-    const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * s_RenderScale)));
+    const float scale = s_RenderScale * std::clamp(quality.RenderScale, 0.25f, 1.0f);
+    const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    r.Stats.SceneWidth = sceneWidth;
+    r.Stats.SceneHeight = sceneHeight;
     Camera* main = Camera::Main();
     PostProcessing* post = main ? main->GetGameObject()->GetComponent<PostProcessing>() : nullptr;
     if (post && !post->IsActiveAndEnabled()) post = nullptr;

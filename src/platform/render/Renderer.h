@@ -24,6 +24,7 @@ struct RenderStats {
     int Triangles = 0;
     int ShadowCasters = 0;
     int Particles = 0;
+    int SceneWidth = 0, SceneHeight = 0;   // pixels the 3D view was drawn in, before scaling to the window
     bool Reused = false;    // nothing had changed: the last picture was shown again
 };
 
@@ -40,7 +41,8 @@ public:
     void SetPresentToWindow(bool present);
     Vector2 DrawableSize() const;
 
-    // Fraction of the window's resolution the 3D view renders at (0.25 to 2); the interface
+    // Fraction of the window's resolution the 3D view renders at (0.25 to 2), the player's
+    // resolution setting; the quality level's own render scale multiplies it. The interface
     // always draws at full resolution.
     static void SetRenderScale(float scale);
     static float RenderScale();

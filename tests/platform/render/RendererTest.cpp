@@ -426,11 +426,23 @@ TEST_F(RendererTest, AFrameInWhichNothingChangedShowsTheLastPictureAgain) {
 TEST_F(RendererTest, RenderScaleKeepsTheFrameAtWindowSize) {
     AddCamera({0, 0, -5}, {0, 0, 0});
     AddMesh("primitives/Cube", {0, 0, 0}, Vector3(1.0f), k_Red);
-    Renderer::SetRenderScale(0.5f);
-    Render();
-    EXPECT_EQ(m_FrameWidth, k_Width);
-    EXPECT_EQ(m_FrameHeight, k_Height);
-    EXPECT_GT(Pixel(160, 90).r, 200);
+    // The player's scale and the quality level's multiply; the frame stays at the window's size.
+    struct Case {
+        int Level;
+        float PlayerScale;
+        int SceneWidth, SceneHeight;
+    };
+    for (const Case& c : {Case{0, 1.0f, 160, 90}, Case{1, 1.0f, 240, 135}, Case{2, 1.0f, 320, 180}, Case{2, 0.5f, 160, 90},
+                          Case{1, 0.5f, 120, 68}}) {
+        QualitySettings::SetQualityLevel(c.Level);
+        Renderer::SetRenderScale(c.PlayerScale);
+        Render();
+        EXPECT_EQ(Renderer::Get().LastFrameStats().SceneWidth, c.SceneWidth) << "level " << c.Level;
+        EXPECT_EQ(Renderer::Get().LastFrameStats().SceneHeight, c.SceneHeight) << "level " << c.Level;
+        EXPECT_EQ(m_FrameWidth, k_Width);
+        EXPECT_EQ(m_FrameHeight, k_Height);
+        EXPECT_GT(Pixel(160, 90).r, 200);
+    }
     EXPECT_EQ(Renderer::RenderScale(), 0.5f);
     Renderer::SetRenderScale(100.0f);
     EXPECT_EQ(Renderer::RenderScale(), 2.0f);
