@@ -149,7 +149,7 @@ void Renderer::RenderFrame() {
         ok = r.Frame.Ensure(width, height, true, 0);
         r.SceneTarget = &r.Frame;
     } else {
-        ok = r.Scene.Ensure(sceneWidth, sceneHeight, true, samples) && r.Frame.Ensure(width, height, false, 0);
+        ok = r.Scene.Ensure(sceneWidth, sceneHeight, true, samples) && r.Frame.Ensure(width, height, true, 0);
         r.SceneTarget = &r.Scene;
     }
     if (!ok) {
@@ -194,10 +194,24 @@ void Renderer::RenderFrame() {
         // it shows in does not stall.
         r.UploadSceneResources();
     } else {
-        for (Camera* camera : r.CameraList) r.RenderCamera(*camera, sceneSize);
+        // Insets over the last full view (the minimap) are drawn afterwards straight into the
+        // frame, at the window's resolution: their thin lines break up when scaled, and they are
+        // part of the interface rather than of the picture that post-processing grades.
+        size_t insets = r.CameraList.size();
+        if (!direct) {
+            while (insets > 0 && r.CameraList[insets - 1]->Viewport != Vector4(0.0f, 0.0f, 1.0f, 1.0f)) --insets;
+            if (insets == 0) insets = r.CameraList.size();
+        }
+        for (size_t i = 0; i < insets; ++i) r.RenderCamera(*r.CameraList[i], sceneSize);
         if (!direct) {
             r.Scene.Resolve();
             r.CompositeToFrame(post);
+            r.SceneTarget = &r.Frame;
+            r.OutputRange = 1.0f;
+            const Vector2 windowSize{static_cast<float>(width), static_cast<float>(height)};
+            glBindFramebuffer(GL_FRAMEBUFFER, r.Frame.Fbo.Id());
+            glClear(GL_DEPTH_BUFFER_BIT);
+            for (size_t i = insets; i < r.CameraList.size(); ++i) r.RenderCamera(*r.CameraList[i], windowSize);
         }
     }
     r.DrawUi();
