@@ -1,7 +1,8 @@
 // The start of a race on a real circuit comes out the same for the same seed however the car
 // models' loads land: as soon as they can (headless runs and pictures wait for them), many frames
-// later (a window does not wait), or a few frames later (a slow window). The circuit has an
-// alternative track, so the trackers' choice of track is drawn too.
+// later (a window does not wait) or a few frames later (a slow window); numbers drawn elsewhere
+// while they load leave the models in their slots. The circuit has an alternative track, so the
+// trackers' choice of track is drawn too.
 #include "support/EngineFixture.h"
 
 #include "ai/CarAI.h"
@@ -24,6 +25,19 @@ namespace {
 
 enum class Loads { LandAtOnce, LandLate, SlowFrames };
 
+// Draws from the game's shared random numbers every frame, as an effect or a prop might while
+// the cars load.
+class RandomEveryFrame : public Component {
+    PODIUM_COMPONENT(RandomEveryFrame)
+public:
+    template <class V> void VisitFields(V&) {}
+    void OnUpdate() override {
+        if (!Stopped) Random::NextUInt();
+    }
+    bool Stopped = false;
+};
+PODIUM_REGISTER_COMPONENT(RandomEveryFrame)
+
 struct GridCar {
     int32_t Model = -1;
     bool IsAI = true;
@@ -43,12 +57,14 @@ struct Start {
 class RaceStart : public testing::EngineTest {
 protected:
     // The field half a second into the count-down, when the last cars set down still sway.
-    static Start StartRace(uint64_t seed, Loads loads) {
+    static Start StartRace(uint64_t seed, Loads loads, bool randomEveryFrame = false) {
         TaskQueue::WaitIdle();
         World::Reset();
         Random::Seed(seed);
         Start start;
-        if (!SceneManager::LoadScene("levels/circuit1.json")) return start;
+        Scene* level = SceneManager::LoadScene("levels/circuit1.json");
+        if (!level) return start;
+        RandomEveryFrame* noise = randomEveryFrame ? level->CreateObject("Noise")->AddComponent<RandomEveryFrame>() : nullptr;
         RaceManager* race = nullptr;
         for (; start.FramesToReady < 3000; ++start.FramesToReady) {
             if (!race) race = FindObjectOfType<RaceManager>();
@@ -58,6 +74,7 @@ protected:
             World::Get().Frame(k_FrameSeconds);
         }
         if (!race || !race->IsReady()) return start;
+        if (noise) noise->Stopped = true;
         for (int i = 0; i < 30; ++i) {
             TaskQueue::WaitIdle();
             World::Get().Frame(k_FrameSeconds);
@@ -123,6 +140,20 @@ TEST_F(RaceStart, TheSameSeedGivesTheSameGridHoweverTheLoadsLand) {
         }
         ASSERT_EQ(other.Lights.size(), reference.Lights.size());
         for (size_t i = 0; i < reference.Lights.size(); ++i) EXPECT_EQ(other.Lights[i], reference.Lights[i]) << "light " << i;
+    }
+}
+
+// The models are drawn before anything else can draw while the cars load (the drivers' tempers
+// and the trackers' tracks are drawn on the frame the cars are set down).
+TEST_F(RaceStart, NumbersDrawnWhileTheCarsLoadLeaveTheModelsAndSlotsAlone) {
+    const Start quiet = StartRace(1, Loads::LandAtOnce);
+    const Start noisy = StartRace(1, Loads::LandAtOnce, true);
+    ASSERT_EQ(quiet.Cars.size(), 6u);
+    ASSERT_EQ(noisy.Cars.size(), quiet.Cars.size());
+    for (size_t i = 0; i < quiet.Cars.size(); ++i) {
+        SCOPED_TRACE("slot " + std::to_string(i));
+        EXPECT_EQ(quiet.Cars[i].Model, noisy.Cars[i].Model);
+        ExpectNear(quiet.Cars[i].Position, noisy.Cars[i].Position, 1e-3f, "position");
     }
 }
 
