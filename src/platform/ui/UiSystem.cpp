@@ -253,6 +253,15 @@ void UiSystem::UpdateFocus() {
             end = m_Nodes[i].SubtreeEnd;
         }
     }
+    // Something drawn over the scope that takes presses across the whole window (the loading
+    // overlay) keeps keys off the screen beneath, as it keeps fingers off it.
+    const Vector2 window = Input::ScreenSize();
+    for (size_t i = end; scope && i < m_Nodes.size(); ++i) {
+        const Node& node = m_Nodes[i];
+        const UiRect& r = node.Rect;
+        const bool covers = r.X <= 0.0f && r.Y <= 0.0f && r.X + r.Width >= window.x && r.Y + r.Height >= window.y;
+        if (covers && node.ImageWidget && node.ImageWidget->RaycastTarget) scope = nullptr;
+    }
     m_FocusCandidates.clear();
     for (size_t i = begin; scope && i < end; ++i) {
         const Node& node = m_Nodes[i];

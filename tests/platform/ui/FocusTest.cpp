@@ -238,6 +238,19 @@ TEST_F(FocusTest, OnlyTheTopScopeTakesTheFocusAndAScopeStartsOverWhenShownAgain)
     Step();
     EXPECT_EQ(Focused(), screenButton) << "shown again, the screen starts on its first widget";
 
+    // An overlay over the whole window that takes presses (a loading screen) keeps keys off
+    // the screen beneath; one that lets presses through does not.
+    Canvas* overlay = MakeCanvas("Overlay", 20);
+    Image* cover = MakeBox("Cover", {960.0f, 540.0f}, {1920.0f, 1080.0f}, overlay->GetGameObject());
+    Step();
+    EXPECT_EQ(Focused(), nullptr);
+    Press(Key::Enter);
+    EXPECT_TRUE(m_Clicks.empty());
+    cover->RaycastTarget = false;
+    Step();
+    EXPECT_EQ(Focused(), screenButton);
+    overlay->GetGameObject()->SetActive(false);
+
     // A canvas with no scope (a race's touch controls) never takes the focus.
     m_Scope->SetEnabled(false);
     Step();

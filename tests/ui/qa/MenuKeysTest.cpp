@@ -149,6 +149,8 @@ TEST_P(MenuKeysTest, OpenPressCheck) {
         m_Run.emplace(RunOptions{.Autopilot = true, .CarCount = 2});
         GameManager::PrepareRace(GameMode::Career, 0);
         ASSERT_NE(SceneManager::LoadScene("levels/circuit1.json"), nullptr);
+        // The loading screen stays over the race, keys and all, until the grid stands.
+        ASSERT_TRUE(FramesUntil([] { return FindObjectOfType<RaceManager>()->IsReady() && !LoadingScreen::IsShown(); }));
     }
     Settle();
     c.Open();
@@ -203,11 +205,12 @@ const std::vector<MenuCase> k_Cases = {
      [] { EXPECT_EQ(Screens()->CurrentScreen(), Screen::LevelSelection); }, "Career Button"},
     {"ModeScreenPadBGoesBack", Place::Garage, [] { OpenGarageScreen(Screen::ModeSelection); }, {P(GamepadButton::East)},
      [] { EXPECT_EQ(Screens()->CurrentScreen(), Screen::MainScreen); }, "Career Button"},
-    {"LevelListEnterRacesTheFirstCircuit", Place::Garage, [] { OpenGarageScreen(Screen::LevelSelection); }, {K(Key::Space)},
+    {"LevelListSpaceRacesTheFirstCircuit", Place::Garage, [] { OpenGarageScreen(Screen::LevelSelection); }, {K(Key::Space), K(Key::Enter)},
      [] {
          EXPECT_EQ(GameManager::Mode(), GameMode::FreeRide);
          EXPECT_EQ(GameManager::LevelIdx(), 0);
          EXPECT_TRUE(LoadingScreen::IsShown());
+         EXPECT_EQ(Shop::Coins(), Shop::k_StartingCoins) << "Enter under the loading screen buys nothing on the car screen behind it";
      },
      "Start Button"},
     {"LevelListSkipsTheLockedCircuits", Place::Garage, [] { OpenGarageScreen(Screen::LevelSelection); }, {K(Key::Right), K(Key::Enter)},
