@@ -299,13 +299,16 @@ void UiFocus::Update(FocusScope* scope, std::span<const Candidate> candidates, f
         return;
     }
     if (m_Scope.Get() != scope || m_ScopeOpenCount != scope->OpenCount()) Open(*scope, candidates);
-    // The focused widget went away (hidden, disabled, its screen rebuilt): the nearest one left
-    // takes over, so buying a car hands the focus to the race button in its place.
+    // The focused widget went away (hidden, its screen rebuilt): the screen's main action takes
+    // over if it can (buying a car hands the focus to the race button that replaces the buy
+    // button), else the nearest widget left.
     if (const Candidate* current = Find(candidates, m_Focused.Get())) m_FocusedRect = current->Rect;
     else {
         ReleasePress(false);
         m_Focused = nullptr;
-        float best = std::numeric_limits<float>::max();
+        for (const Ref<Selectable>& named : scope->FirstSelected)
+            if (const Candidate* main = Find(candidates, named.Get()); main && !main->Disabled && !m_Focused) m_Focused = main->Widget;
+        float best = m_Focused ? 0.0f : std::numeric_limits<float>::max();
         for (const Candidate& c : Enabled(candidates)) {
             const Vector2 delta = c.Rect.Center() - m_FocusedRect.Center();
             if (const float d = delta.x * delta.x + delta.y * delta.y; d < best) {

@@ -162,10 +162,21 @@ TEST_F(FocusTest, HiddenDisabledAndUnnavigableWidgetsAreSkipped) {
     Press(Key::Down);
     ASSERT_EQ(Focused(), b);
 
-    // The focused widget hides: the nearest one left takes over.
+    // The focused widget hides: the main action takes over, or with none the nearest one left.
+    Button* far = MakeButton("Far", {1800, 100});
+    m_Scope->FirstSelected = {far};
+    passedBy->GetGameObject()->SetActive(false);
     b->GetGameObject()->SetActive(false);
     Step();
-    EXPECT_EQ(Focused(), a);
+    EXPECT_EQ(Focused(), far);
+    m_Scope->FirstSelected.clear();
+    b->GetGameObject()->SetActive(true);
+    Press(Key::Down);
+    Press(Key::Down);
+    ASSERT_EQ(Focused(), b);
+    b->GetGameObject()->SetActive(false);
+    Step();
+    EXPECT_EQ(Focused(), a) << "nearer than the far one";
     // Enabled again, the disabled one is reachable.
     disabled->Interactable = true;
     Press(Key::Down);
