@@ -203,6 +203,7 @@ void UiSystem::CancelCapture(size_t index) {
 void UiSystem::ProcessInput(Vector2 windowSize) {
     Layout(windowSize);
     const std::vector<Pointer>& pointers = Input::Pointers();
+    const bool routed = !pointers.empty() || !m_Captures.empty();
     // Pointers that vanished, or whose widget is no longer shown, let go without a click.
     for (size_t i = m_Captures.size(); i-- > 0;) {
         const Capture& capture = m_Captures[i];
@@ -236,12 +237,12 @@ void UiSystem::ProcessInput(Vector2 windowSize) {
             if (Selectable* widget = target.Get()) widget->HandlePointerUp(pointer.Position, WidgetAt(pointer.Position) == widget);
         }
     }
-    UpdateFocus();
+    UpdateFocus(routed);
 }
 
-void UiSystem::UpdateFocus() {
+void UiSystem::UpdateFocus(bool pointersRouted) {
     // Pointer listeners may have shown or hidden screens: the focus works on what is shown now.
-    Layout(Input::ScreenSize());
+    if (pointersRouted) Layout(Input::ScreenSize());
     FocusScope* scope = nullptr;
     size_t begin = 0;
     size_t end = 0;

@@ -61,7 +61,7 @@ private:
     UiSystem() = default;
     void LayoutTree(GameObject& object, const UiRect& parent, float scale, bool root);
     void CancelCapture(size_t index);
-    void UpdateFocus();
+    void UpdateFocus(bool pointersRouted);
     bool IsLaidOut(const Selectable* widget) const;
 
     struct Capture {
