@@ -325,6 +325,26 @@ void UiFocus::Update(FocusScope* scope, std::span<const Candidate> candidates, f
         ReleasePress(false);
         Move(*scope, candidates, *direction);
     }
+    // Tab walks every widget in the screen's own order (Shift+Tab back), so each one is reachable
+    // however the screen is laid out.
+    if (Input::GetKeyDown(Key::Tab)) {
+        used = true;
+        ReleasePress(false);
+        const std::vector<Candidate> enabled = Enabled(candidates);
+        if (!enabled.empty()) {
+            const bool back = Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift);
+            const Selectable* focused = m_Focused.Get();
+            const auto at = std::find_if(enabled.begin(), enabled.end(), [focused](const Candidate& c) { return c.Widget == focused; });
+            const size_t n = enabled.size();
+            size_t next = back ? n - 1 : 0;
+            if (at != enabled.end()) {
+                const auto index = static_cast<size_t>(at - enabled.begin());
+                next = back ? (index + n - 1) % n : (index + 1) % n;
+            }
+            m_Focused = enabled[next].Widget;
+            m_FocusedRect = enabled[next].Rect;
+        }
+    }
     if (m_Pressed && !PressSourceHeld(m_PressSource)) ReleasePress(m_Pressed.Get() == m_Focused.Get());
     for (int source = 0; source <= k_PadPressSource; ++source) {
         const bool down = source == k_PadPressSource ? Input::GetGamepadButtonDown(GamepadButton::South)

@@ -3,7 +3,8 @@
 // the arrows, the d-pad and the left stick move it to the nearest widget in that direction (on
 // the widgets' rectangles, so a screen needs no list of neighbours), Enter, Space and the pad's A
 // press it the way a finger does (pressed look while held, the click when let go), sliders step
-// and toggles switch with Left/Right, and Back clicks the scope's back button. A pointer press
+// and toggles switch with Left/Right, Tab walks the widgets in the screen's order, and Back
+// clicks the scope's back button. A pointer press
 // hides the ring that shows the focus until a key or the pad is used again.
 #include "platform/core/Object.h"
 #include "platform/ui/RectTransform.h"

@@ -346,6 +346,24 @@ TEST_F(FocusTest, BackAndTheCarouselArrowsClickTheScopesButtons) {
     EXPECT_EQ(Focused(), back);
 }
 
+TEST_F(FocusTest, TabWalksEveryEnabledWidgetInTheScreensOrderAndWraps) {
+    // The order is the screen's (its hierarchy), not the layout's.
+    auto* slider = MakeBox<Slider>("Slider", {400, 300}, {600, 132});
+    Button* right = MakeButton("Right", {1500, 100});
+    Button* disabled = MakeButton("Disabled", {1500, 600});
+    Button* close = MakeButton("Close", {1500, 900});
+    disabled->Interactable = false;
+    Step();
+    ASSERT_EQ(Focused(), right) << "the top row first";
+    Press(Key::Tab);
+    EXPECT_EQ(Focused(), close) << "past the disabled one";
+    Press(Key::Tab);
+    EXPECT_EQ(Focused(), slider) << "round to the first";
+    Step([] { Input::SetKey(Key::LeftShift, true); });
+    Press(Key::Tab);
+    EXPECT_EQ(Focused(), close) << "Shift+Tab goes back";
+}
+
 TEST_F(FocusTest, HeldKeysAndTheStickRepeatAfterADelay) {
     std::vector<Button*> column;
     for (int i = 0; i < 12; ++i) column.push_back(MakeButton("B" + std::to_string(i), {960.0f, 60.0f + 85.0f * static_cast<float>(i)}, {300, 80}));
