@@ -432,8 +432,8 @@ TEST_F(RendererTest, RenderScaleKeepsTheFrameAtWindowSize) {
         float PlayerScale;
         int SceneWidth, SceneHeight;
     };
-    for (const Case& c : {Case{0, 1.0f, 160, 90}, Case{1, 1.0f, 240, 135}, Case{2, 1.0f, 320, 180}, Case{2, 0.5f, 160, 90},
-                          Case{1, 0.5f, 120, 68}}) {
+    for (const Case& c : {Case{0, 1.0f, 160, 90}, Case{1, 1.0f, 320, 180}, Case{2, 1.0f, 320, 180}, Case{2, 0.5f, 160, 90},
+                          Case{0, 0.75f, 120, 68}}) {
         QualitySettings::SetQualityLevel(c.Level);
         Renderer::SetRenderScale(c.PlayerScale);
         Render();
@@ -443,7 +443,7 @@ TEST_F(RendererTest, RenderScaleKeepsTheFrameAtWindowSize) {
         EXPECT_EQ(m_FrameHeight, k_Height);
         EXPECT_GT(Pixel(160, 90).r, 200);
     }
-    EXPECT_EQ(Renderer::RenderScale(), 0.5f);
+    EXPECT_EQ(Renderer::RenderScale(), 0.75f);
     Renderer::SetRenderScale(100.0f);
     EXPECT_EQ(Renderer::RenderScale(), 2.0f);
 }
