@@ -13,6 +13,7 @@
 #include "race/RaceManager.h"
 #include "settings/MusicPlayer.h"
 #include "support/AllocationCounter.h"
+#include "support/RaceFrames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,18 +56,13 @@ void BM_RaceFrameLogic(benchmark::State& state) {
         return;
     }
     World& world = World::Get();
-    const auto frame = [&world] {
-        TaskQueue::WaitIdle();
-        Input::BeginFrame();
-        world.Frame(1.0f / 60.0f);
-    };
     RaceManager* race = FindObjectsOfType<RaceManager>().front();
     // The screens and the music are not race logic: their label texts may allocate when they
     // change (once a second for the stopwatch), which is fine for them but not what is measured.
     for (Canvas* canvas : FindObjectsOfType<Canvas>()) canvas->GetGameObject()->SetActive(false);
     for (MusicPlayer* music : FindObjectsOfType<MusicPlayer>()) music->GetGameObject()->SetActive(false);
     // Into the race: the grid, the countdown, and a few seconds to get every car going.
-    for (int i = 0; i < 60 * 60 && race->RaceClock() < 5.0f; ++i) frame();
+    bench::RaceFramesUntil(world, *race, 5.0f);
     if (race->RaceClock() < 5.0f) {
         state.SkipWithError("the race did not start");
         return;
@@ -76,7 +72,7 @@ void BM_RaceFrameLogic(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < 20 * 60; ++i) {
             bench::StartCountingAllocations();
-            frame();
+            bench::RaceFrame(world);
             allocations += bench::StopCountingAllocations().Ours;
             ++frames;
         }

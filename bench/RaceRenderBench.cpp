@@ -15,6 +15,7 @@
 #include "platform/storage/ScopedMemoryStore.h"
 #include "race/RaceManager.h"
 #include "support/AllocationCounter.h"
+#include "support/RaceFrames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,20 +47,15 @@ void BM_RaceFrameRendered(benchmark::State& state) {
             return;
         }
         World& world = World::Get();
-        const auto frame = [&world] {
-            TaskQueue::WaitIdle();
-            Input::BeginFrame();
-            world.Frame(1.0f / 60.0f);
-        };
         RaceManager* race = FindObjectsOfType<RaceManager>().front();
         // Into the race (the grid, the countdown and a few seconds of driving): mostly without
         // drawing, so that getting there costs little, then drawn small for a while, so that
         // everything a race frame draws has been seen once.
         world.RemoveSystem(&Renderer::Get());
-        for (int i = 0; i < 60 * 60 && race->RaceClock() < 2.0f; ++i) frame();
+        bench::RaceFramesUntil(world, *race, 2.0f);
         world.AddSystem(&Renderer::Get());
         Renderer::SetRenderScale(0.25f);
-        for (int i = 0; i < 60 * 60 && race->RaceClock() < 4.0f; ++i) frame();
+        bench::RaceFramesUntil(world, *race, 4.0f);
         // The player's resolution setting at full: the window's own 1280x720 (a quality level may
         // still draw the scene smaller).
         Renderer::SetRenderScale(1.0f);
@@ -68,12 +64,12 @@ void BM_RaceFrameRendered(benchmark::State& state) {
         } else {
             for (PostProcessing* post : FindObjectsOfType<PostProcessing>(true)) post->SetEnabled(state.range(2) != 0);
             Renderer::Get().SetReuseUnchangedFrames(false);
-            for (int i = 0; i < 60; ++i) frame();
+            for (int i = 0; i < 60; ++i) bench::RaceFrame(world);
             Renderer::Get().Finish();
             uint64_t allocations = 0, driverAllocations = 0;
             for (auto _ : state) {
                 bench::StartCountingAllocations();
-                frame();
+                bench::RaceFrame(world);
                 const bench::AllocationCounts counts = bench::StopCountingAllocations();
                 allocations += counts.Ours;
                 driverAllocations += counts.GlDriver;
