@@ -19,10 +19,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <string>
 
 namespace podium {
 namespace {
+
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1.0e-9;
+}
 
 void BM_RaceFrameRendered(benchmark::State& state) {
     WindowOptions options;
@@ -67,6 +74,9 @@ void BM_RaceFrameRendered(benchmark::State& state) {
             for (int i = 0; i < 60; ++i) bench::RaceFrame(world);
             Renderer::Get().Finish();
             uint64_t allocations = 0, driverAllocations = 0;
+            // Every thread's CPU (the driver's rasterisers too) and the main thread's apart: both
+            // move far less with the machine's load than wall time does.
+            const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), mainStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
             for (auto _ : state) {
                 bench::StartCountingAllocations();
                 bench::RaceFrame(world);
@@ -76,6 +86,8 @@ void BM_RaceFrameRendered(benchmark::State& state) {
                 Renderer::Get().Finish();
             }
             const double frames = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+            state.counters["process_cpu_ms"] = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) * 1000.0 / frames;
+            state.counters["main_cpu_ms"] = (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) * 1000.0 / frames;
             state.counters["allocations_per_frame"] = static_cast<double>(allocations) / frames;
             state.counters["gl_driver_allocations_per_frame"] = static_cast<double>(driverAllocations) / frames;
             const RenderStats& stats = Renderer::Get().LastFrameStats();
@@ -102,7 +114,10 @@ BENCHMARK(BM_RaceFrameRendered)
     ->Args({5, 0, 1})
     ->Args({5, 2, 0})
     ->Args({5, 2, 1})
+    ->Args({1, 0, 0})
     ->Args({1, 1, 0})
+    ->Args({1, 2, 0})
+    ->Args({1, 2, 1})
     ->Args({2, 0, 0})
     ->Args({2, 1, 0})
     ->Args({6, 0, 0})
