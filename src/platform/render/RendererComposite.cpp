@@ -3,6 +3,11 @@
 
 namespace podium {
 
+void render_internal::CompositeDefines(uint32_t key, std::string& defines) {
+    for (auto [bit, name] : {std::pair{1u, "POST"}, {2u, "ANTIALIAS"}, {4u, "BLOOM"}})
+        if (key & bit) Define(defines, name, 1);
+}
+
 void Renderer::Impl::CompositeToFrame(PostProcessing* post) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -40,23 +45,25 @@ void Renderer::Impl::CompositeToFrame(PostProcessing* post) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, Frame.Fbo.Id());
     glViewport(0, 0, Frame.Width, Frame.Height);
-    Composite.Use();
-    Composite.Set("u_Scene", 0);
-    Composite.Set("u_Bloom", 1);
-    Composite.Set("u_Post", post ? 1 : 0);
-    Composite.Set("u_Antialias", (post ? post->Antialiasing : QualitySettings::Current().EdgeSmoothing) ? 1 : 0);
-    Composite.Set("u_TexelSize", Vector2(1.0f / static_cast<float>(Scene.Width), 1.0f / static_cast<float>(Scene.Height)));
+    const bool smooth = post ? post->Antialiasing : QualitySettings::Current().EdgeSmoothing;
+    ShaderProgram* program = Composite.Get((post ? 1u : 0u) | (smooth ? 2u : 0u) | (bloom ? 4u : 0u));
+    if (!program) return;
+    ShaderProgram& composite = *program;
+    composite.Use();
+    composite.Set("u_Scene", 0);
+    composite.Set("u_Bloom", 1);
+    composite.Set("u_TexelSize", Vector2(1.0f / static_cast<float>(Scene.Width), 1.0f / static_cast<float>(Scene.Height)));
     if (post) {
         // The circuit's grade scales the camera's.
         const RenderSettings& rs = RenderSettings::Active();
-        Composite.Set("u_Range", OutputRange);
-        Composite.Set("u_BloomIntensity", bloom ? post->Bloom : 0.0f);
-        Composite.Set("u_Exposure", post->Exposure * rs.GradeExposure);
-        Composite.Set("u_Contrast", post->Contrast * rs.GradeContrast);
-        Composite.Set("u_Saturation", post->Saturation * rs.GradeSaturation);
-        Composite.Set("u_Tint", Vector3(post->Tint.r * rs.GradeTint.r, post->Tint.g * rs.GradeTint.g, post->Tint.b * rs.GradeTint.b));
-        Composite.Set("u_Vignette", std::clamp(post->Vignette, 0.0f, 1.0f));
-        Composite.Set("u_Aspect", static_cast<float>(Frame.Width) / static_cast<float>(std::max(Frame.Height, 1)));
+        composite.Set("u_Range", OutputRange);
+        composite.Set("u_BloomIntensity", bloom ? post->Bloom : 0.0f);
+        composite.Set("u_Exposure", post->Exposure * rs.GradeExposure);
+        composite.Set("u_Contrast", post->Contrast * rs.GradeContrast);
+        composite.Set("u_Saturation", post->Saturation * rs.GradeSaturation);
+        composite.Set("u_Tint", Vector3(post->Tint.r * rs.GradeTint.r, post->Tint.g * rs.GradeTint.g, post->Tint.b * rs.GradeTint.b));
+        composite.Set("u_Vignette", std::clamp(post->Vignette, 0.0f, 1.0f));
+        composite.Set("u_Aspect", static_cast<float>(Frame.Width) / static_cast<float>(std::max(Frame.Height, 1)));
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, bloom ? BloomA.Color.Id() : White.Id());

@@ -6,11 +6,16 @@ namespace podium {
 
 bool Renderer::Impl::Build(std::string& error) {
     using namespace shaders;
-    if (!Lit.Build("lit", k_LitVertex, k_LitFragment, error)) return false;
+    Lit.Setup("lit", k_LitVertex, k_LitFragment, LitDefines);
+    // The fullest and the plainest variant now, so that a shader that does not build shows at once.
+    if (!Lit.Build(lit_key::k_Count - 1, error) || !Lit.Build(0, error)) return false;
     if (!Depth.Build("depth", k_DepthVertex, k_DepthFragment, error)) return false;
-    if (!Sky.Build("sky", k_SkyVertex, k_SkyFragment, error)) return false;
-    if (!Effect.Build("effect", k_EffectVertex, k_EffectFragment, error)) return false;
-    if (!Composite.Build("composite", k_FullScreenVertex, k_CompositeFragment, error)) return false;
+    Sky.Setup("sky", k_SkyVertex, k_SkyFragment, SkyDefines);
+    if (!Sky.Build(0xffu, error) || !Sky.Build(0, error)) return false;
+    Effect.Setup("effect", k_EffectVertex, k_EffectFragment, EffectDefines);
+    if (!Effect.Build(0x1fu, error) || !Effect.Build(0, error)) return false;
+    Composite.Setup("composite", k_FullScreenVertex, k_CompositeFragment, CompositeDefines);
+    if (!Composite.Build(7u, error) || !Composite.Build(0, error)) return false;
     if (!Bright.Build("bright", k_FullScreenVertex, k_BrightFragment, error)) return false;
     if (!Blur.Build("blur", k_FullScreenVertex, k_BlurFragment, error)) return false;
     if (!Ui.Build("ui", k_UiVertex, k_UiFragment, error)) return false;
@@ -50,7 +55,8 @@ bool Renderer::Impl::Build(std::string& error) {
 }
 
 void Renderer::Impl::ReleaseAll() {
-    for (ShaderProgram* p : {&Lit, &Depth, &Sky, &Effect, &Composite, &Bright, &Blur, &Ui}) p->Release();
+    for (ShaderVariants* v : {&Lit, &Sky, &Effect, &Composite}) v->Release();
+    for (ShaderProgram* p : {&Depth, &Bright, &Blur, &Ui}) p->Release();
     EmptyVao.Release();
     EffectVao.Release();
     EffectVbo.Release();

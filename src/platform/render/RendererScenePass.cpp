@@ -4,6 +4,30 @@
 
 namespace podium {
 
+void render_internal::LitDefines(uint32_t key, std::string& defines) {
+    using namespace lit_key;
+    for (auto [bit, name] : {std::pair{k_Textured, "TEXTURED"}, {k_VertexColors, "VERTEX_COLORS"}, {k_Unlit, "UNLIT"},
+                             {k_Glossy, "GLOSSY"}, {k_LocalLights, "LOCAL_LIGHTS"}, {k_Headroom, "HEADROOM"}})
+        if (key & bit) Define(defines, name, 1);
+    static constexpr uint32_t k_Taps[] = {0, 1, 4, 9};
+    Define(defines, "SHADOW_TAPS", k_Taps[(key >> k_TapsShift) & 3u]);
+    Define(defines, "FOG_MODE", (key >> k_FogShift) & 3u);
+}
+
+void render_internal::SkyDefines(uint32_t key, std::string& defines) {
+    using namespace sky_key;
+    Define(defines, "FOG_MODE", key & 3u);
+    for (auto [bit, name] : {std::pair{k_Headroom, "HEADROOM"}, {k_Sun, "SUN"}, {k_Clouds, "CLOUDS"}, {k_WindowLights, "WINDOW_LIGHTS"}})
+        if (key & bit) Define(defines, name, 1);
+    Define(defines, "HORIZON", (key >> k_HorizonShift) & 3u);
+}
+
+void render_internal::EffectDefines(uint32_t key, std::string& defines) {
+    Define(defines, "FOG_MODE", key & 3u);
+    Define(defines, "SOFT", (key >> 2) & 3u);
+    if (key & 16u) Define(defines, "FOG_FADES", 1);
+}
+
 void Renderer::Impl::SetAtmosphere(ShaderProgram& program, bool fog) {
     const RenderSettings& rs = RenderSettings::Active();
     program.Set("u_SkyTop", Linear(rs.SkyTop));
@@ -15,14 +39,14 @@ void Renderer::Impl::SetAtmosphere(ShaderProgram& program, bool fog) {
     program.Set("u_OutputRange", OutputRange);
 }
 
-void Renderer::Impl::SetSkyLayers(const RenderSettings& rs) {
-    Sky.Set("u_Clouds", Vector4(std::clamp(rs.CloudCover, 0.0f, 1.0f), std::max(rs.CloudScale, 0.01f),
+void Renderer::Impl::SetSkyLayers(ShaderProgram& sky, const RenderSettings& rs) {
+    sky.Set("u_Clouds", Vector4(std::clamp(rs.CloudCover, 0.0f, 1.0f), std::max(rs.CloudScale, 0.01f),
                                 std::max(rs.CloudSharpness, 1.0f), std::clamp(rs.CloudShade, 0.0f, 1.0f)));
-    Sky.Set("u_CloudColor", Linear(rs.CloudColor));
-    Sky.Set("u_Horizon", Vector4(static_cast<float>(static_cast<int>(rs.Horizon)),
+    sky.Set("u_CloudColor", Linear(rs.CloudColor));
+    sky.Set("u_Horizon", Vector4(static_cast<float>(static_cast<int>(rs.Horizon)),
                                  std::clamp(rs.HorizonHeight, 0.0f, 30.0f) * math::k_Deg2Rad,
                                  static_cast<float>(rs.HorizonSeed % 1000), std::max(rs.HorizonLights, 0.0f)));
-    Sky.Set("u_HorizonColor", Linear(rs.HorizonColor));
+    sky.Set("u_HorizonColor", Linear(rs.HorizonColor));
 }
 
 void Renderer::Impl::PickLocalLights(const Planes& planes, const Vector3& eye) {
@@ -50,7 +74,7 @@ void Renderer::Impl::PickLocalLights(const Planes& planes, const Vector3& eye) {
         const Vector3 at = light.GetTransform().Position();
         const int slot = LightCount++;
         LightPositions[static_cast<size_t>(slot)] = Vector4(at, 1.0f / light.Range);
-        float outer = -2.0f, inner = 1.0f;
+        float outer = -2.0f, inner = -1.5f;   // a point light: the cone test passes everywhere
         if (light.Type == LightType::Spot) {
             const float half = 0.5f * std::clamp(light.SpotAngle, 1.0f, 179.0f) * math::k_Deg2Rad;
             outer = std::cos(half);
@@ -59,6 +83,62 @@ void Renderer::Impl::PickLocalLights(const Planes& planes, const Vector3& eye) {
         LightColors[static_cast<size_t>(slot)] = Vector4(Linear(light.LightColor) * light.Intensity * fade, outer);
         LightAxes[static_cast<size_t>(slot)] = Vector4(light.Direction(), inner);
     }
+}
+
+uint32_t Renderer::Impl::LitKeyFor(const DrawItem& item, bool textured, int& lightCount) {
+    using namespace lit_key;
+    const Material& m = *item.Mat;
+    uint32_t key = Pass.SharedKey;
+    if (textured) key |= k_Textured;
+    if (m.VertexColors) key |= k_VertexColors;
+    lightCount = 0;
+    if (m.Unlit) return key | k_Unlit;
+    if (m.Smoothness > 0.3f) key |= k_Glossy;
+    if (Pass.Shadows && item.ReceiveShadows) {
+        // The filter by the draw's nearest point: far off a shadow's edge covers few pixels.
+        const float nearest = std::max(item.Distance - item.Radius, 0.0f);
+        const float reach = Pass.ShadowFade.x;
+        uint32_t taps = Pass.ShadowParams.z > 5.0f ? 3u : Pass.ShadowParams.z > 2.0f ? 2u : 1u;
+        if (nearest > reach * 0.4f) taps = std::min(taps, 2u);
+        if (nearest > reach * 0.7f) taps = 1u;
+        if (nearest < reach) key |= taps << k_TapsShift;
+    }
+    // The picked lights whose reach touches the draw, nearest the camera first as picked.
+    for (int i = 0; i < LightCount; ++i) {
+        const Vector4& at = LightPositions[static_cast<size_t>(i)];
+        const float reach = 1.0f / at.w + item.Radius;
+        const Vector3 apart = Vector3(at) - item.Center;
+        if (glm::dot(apart, apart) >= reach * reach) continue;
+        const size_t slot = static_cast<size_t>(lightCount++);
+        DrawLightPositions[slot] = at;
+        DrawLightColors[slot] = LightColors[static_cast<size_t>(i)];
+        DrawLightAxes[slot] = LightAxes[static_cast<size_t>(i)];
+    }
+    if (lightCount > 0) key |= k_LocalLights;
+    return key;
+}
+
+ShaderProgram* Renderer::Impl::UseLit(uint32_t key) {
+    ShaderProgram* program = Lit.Get(key);
+    if (!program) return nullptr;
+    program->Use();
+    if (program->PassStamp == PassStamp) return program;
+    program->PassStamp = PassStamp;
+    ShaderProgram& p = *program;
+    SetAtmosphere(p, Pass.Fog);
+    p.Set("u_ViewProjection", Pass.ViewProjection);
+    p.Set("u_CameraPosition", Pass.Eye);
+    p.Set("u_SunDirection", Pass.SunDirection);
+    p.Set("u_SunColor", Pass.SunColor);
+    p.Set("u_AmbientSky", Pass.AmbientSky);
+    p.Set("u_AmbientGround", Pass.AmbientGround);
+    p.Set("u_Texture", 0);
+    p.Set("u_ShadowMap", 1);
+    p.Set("u_ShadowMatrix", Pass.ShadowMatrix);
+    p.Set("u_ShadowOffset", Pass.ShadowOffset);
+    p.Set("u_ShadowParams", Pass.ShadowParams);
+    p.Set("u_ShadowFade", Pass.ShadowFade);
+    return program;
 }
 
 void Renderer::Impl::DrawItems(const std::vector<DrawItem>& items, bool transparent) {
@@ -70,27 +150,39 @@ void Renderer::Impl::DrawItems(const std::vector<DrawItem>& items, bool transpar
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, ShadowMap.Id());
+    glActiveTexture(GL_TEXTURE0);
+    uint32_t current = ~0u;
+    ShaderProgram* program = nullptr;
     for (const DrawItem& item : items) {
         const Material& m = *item.Mat;
-        int flags = 0;
         GLuint texture = 0;
         if (!m.Texture.empty()) texture = TextureFor(m.Texture);
-        if (texture) flags |= 1;
-        if (m.VertexColors) flags |= 2;
-        if (m.Unlit) flags |= 4;
-        if (item.ReceiveShadows) flags |= 8;
-        glActiveTexture(GL_TEXTURE0);
+        int lights = 0;
+        const uint32_t key = LitKeyFor(item, texture != 0, lights);
+        if (key != current) {
+            current = key;
+            program = UseLit(key);
+        }
+        if (!program) continue;
+        ShaderProgram& lit = *program;
         glBindTexture(GL_TEXTURE_2D, texture ? texture : White.Id());
         const Vector3 base = Linear(m.BaseColor);
-        Lit.Set("u_BaseColor", Vector4(base, transparent ? m.BaseColor.a : 1.0f));
-        Lit.Set("u_Emission", Linear(m.Emission) * std::max(m.EmissionIntensity, 0.0f));
-        Lit.Set("u_Flags", flags);
+        lit.Set("u_BaseColor", Vector4(base, transparent ? m.BaseColor.a : 1.0f));
+        lit.Set("u_Emission", Linear(m.Emission) * std::max(m.EmissionIntensity, 0.0f));
         const float smoothness = std::clamp(m.Smoothness, 0.0f, 1.0f);
-        Lit.Set("u_Smoothness", smoothness);
-        Lit.Set("u_SpecularPower", std::exp2(10.0f * smoothness + 1.0f));
-        Lit.Set("u_Metallic", std::clamp(m.Metallic, 0.0f, 1.0f));
-        Lit.Set("u_Model", item.Model);
-        Lit.Set("u_NormalMatrix", glm::mat3(glm::transpose(glm::inverse(item.Model))));
+        lit.Set("u_Smoothness", smoothness);
+        lit.Set("u_SpecularPower", std::exp2(10.0f * smoothness + 1.0f));
+        lit.Set("u_Metallic", std::clamp(m.Metallic, 0.0f, 1.0f));
+        lit.Set("u_Model", item.Model);
+        lit.Set("u_NormalMatrix", glm::mat3(glm::transpose(glm::inverse(item.Model))));
+        if (lights > 0) {
+            lit.Set("u_LightCount", lights);
+            lit.Set("u_LightPosition[0]", DrawLightPositions.data(), lights);
+            lit.Set("u_LightColor[0]", DrawLightColors.data(), lights);
+            lit.Set("u_LightAxis[0]", DrawLightAxes.data(), lights);
+        }
         if (m.DoubleSided) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
         glBindVertexArray(item.Mesh->Vao.Id());
@@ -199,12 +291,8 @@ void Renderer::Impl::DrawEffects(const Camera& camera, const Matrix4& viewProjec
     if (EffectVertices.empty() && AdditiveVertices.empty() && ShadowVertices.empty()) return;
 
     const RenderSettings& rs = RenderSettings::Active();
-    Effect.Use();
-    Effect.Set("u_ViewProjection", viewProjection);
-    Effect.Set("u_CameraPosition", eye);
-    Effect.Set("u_FogColorEncoded", Vector3(rs.FogColor.r, rs.FogColor.g, rs.FogColor.b));
-    Effect.Set("u_FogParams", Vector4(rs.FogStart, rs.FogEnd, rs.FogDensity, fog ? static_cast<float>(static_cast<int>(rs.Fog)) : 0.0f));
-    Effect.Set("u_OutputRange", OutputRange);
+    const uint32_t fogMode = fog ? static_cast<uint32_t>(static_cast<int>(rs.Fog)) & 3u : 0u;
+    ++PassStamp;
     glBindVertexArray(EffectVao.Id());
     glBindBuffer(GL_ARRAY_BUFFER, EffectVbo.Id());
     glDisable(GL_CULL_FACE);
@@ -224,10 +312,20 @@ void Renderer::Impl::DrawEffects(const Camera& camera, const Matrix4& viewProjec
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), EffectVertices.data());
     // soft: 0 hard quads, 1 round sprites, 2 soft patches; fogAlpha: fog thins the effect out
     // instead of tinting it (glows and shadows have no colour of their own to fog).
-    auto draw = [&](size_t first, size_t count, int soft, bool additive, bool fogAlpha) {
+    auto draw = [&](size_t first, size_t count, uint32_t soft, bool additive, bool fogAlpha) {
         if (count == 0) return;
-        Effect.Set("u_Soft", soft);
-        Effect.Set("u_Additive", fogAlpha ? 1 : 0);
+        ShaderProgram* program = Effect.Get(fogMode | soft << 2 | (fogAlpha ? 16u : 0u));
+        if (!program) return;
+        ShaderProgram& effect = *program;
+        effect.Use();
+        if (effect.PassStamp != PassStamp) {
+            effect.PassStamp = PassStamp;
+            effect.Set("u_ViewProjection", viewProjection);
+            effect.Set("u_CameraPosition", eye);
+            effect.Set("u_FogColorEncoded", Vector3(rs.FogColor.r, rs.FogColor.g, rs.FogColor.b));
+            effect.Set("u_FogParams", Vector4(rs.FogStart, rs.FogEnd, rs.FogDensity, 0.0f));
+            effect.Set("u_OutputRange", OutputRange);
+        }
         if (additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
@@ -307,13 +405,13 @@ void Renderer::Impl::RenderCamera(Camera& camera, Vector2 sceneSize) {
         for (size_t i = 0; i < gpu->SubMeshes.size(); ++i) {
             const Material& material = renderer.MaterialFor(i);
             DrawItem item{gpu, model, gpu->SubMeshes[i].FirstIndex, gpu->SubMeshes[i].IndexCount, &material,
-                          renderer.ReceiveShadows, distance};
+                          renderer.ReceiveShadows, distance, center, gpu->Radius * MaxScale(model)};
             (material.Transparent ? Transparent : Opaque).push_back(item);
         }
     });
     ForEachVisibleBatch(camera, planes, false, [&](const StaticBatch& batch, const GpuMesh* gpu) {
         const DrawItem item{gpu, Matrix4(1.0f), 0, static_cast<uint32_t>(batch.Source->Indices.size()), &batch.Mat,
-                            batch.ReceiveShadows, glm::length(gpu->Center - eye)};
+                            batch.ReceiveShadows, glm::length(gpu->Center - eye), gpu->Center, gpu->Radius};
         (batch.Mat.Transparent ? Transparent : Opaque).push_back(item);
     });
     // Near to far saves shading hidden pixels; transparent surfaces go far to near.
@@ -324,45 +422,44 @@ void Renderer::Impl::RenderCamera(Camera& camera, Vector2 sceneSize) {
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);   // clockwise triangles face the viewer in the world's left-handed frame
     glCullFace(GL_BACK);
-    Lit.Use();
-    SetAtmosphere(Lit, camera.Fog);
-    Lit.Set("u_ViewProjection", viewProjection);
-    Lit.Set("u_CameraPosition", eye);
-    Lit.Set("u_SunDirection", -sunDirection);
-    Lit.Set("u_SunColor", sunColor);
+    ++PassStamp;
+    Pass.ViewProjection = viewProjection;
+    Pass.Eye = eye;
+    Pass.SunDirection = -sunDirection;
+    Pass.SunColor = sunColor;
     const float ambient = std::max(rs.AmbientIntensity, 0.0f);
-    Lit.Set("u_AmbientSky", Linear(rs.AmbientSky) * ambient);
-    Lit.Set("u_AmbientGround", Linear(rs.AmbientGround) * ambient);
-    Lit.Set("u_Texture", 0);
-    Lit.Set("u_ShadowMap", 1);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, ShadowMap.Id());
-    glActiveTexture(GL_TEXTURE0);
-    Lit.Set("u_ShadowMatrix", shadowMatrix);
-    Lit.Set("u_ShadowOffset", texelWorld * 1.5f);
-    Lit.Set("u_ShadowParams", Vector4(sun ? std::clamp(sun->ShadowStrength, 0.0f, 1.0f) : 0.0f,
-                                      1.0f / static_cast<float>(std::max(ShadowResolution, 1)),
-                                      static_cast<float>(quality.ShadowFilterTaps), shadows ? 1.0f : 0.0f));
-    Lit.Set("u_ShadowFade", Vector2(quality.ShadowDistance, quality.ShadowDistance * 0.2f));
+    Pass.AmbientSky = Linear(rs.AmbientSky) * ambient;
+    Pass.AmbientGround = Linear(rs.AmbientGround) * ambient;
+    Pass.ShadowMatrix = shadowMatrix;
+    Pass.ShadowOffset = texelWorld * 1.5f;
+    Pass.ShadowParams = Vector4(sun ? std::clamp(sun->ShadowStrength, 0.0f, 1.0f) : 0.0f,
+                                1.0f / static_cast<float>(std::max(ShadowResolution, 1)),
+                                static_cast<float>(quality.ShadowFilterTaps), shadows ? 1.0f : 0.0f);
+    Pass.ShadowFade = Vector2(quality.ShadowDistance, quality.ShadowDistance * 0.2f);
+    Pass.Fog = camera.Fog;
+    Pass.Shadows = shadows && Pass.ShadowParams.x > 0.0f;
+    Pass.SharedKey = (camera.Fog ? static_cast<uint32_t>(static_cast<int>(rs.Fog)) << lit_key::k_FogShift : 0u) |
+                     (OutputRange > 1.0f ? lit_key::k_Headroom : 0u);
     PickLocalLights(planes, eye);
-    Lit.Set("u_LightCount", LightCount);
-    if (LightCount > 0) {
-        Lit.Set("u_LightPosition[0]", LightPositions.data(), LightCount);
-        Lit.Set("u_LightColor[0]", LightColors.data(), LightCount);
-        Lit.Set("u_LightAxis[0]", LightAxes.data(), LightCount);
-    }
     DrawItems(Opaque, false);
-    if (camera.ClearFlags == CameraClear::Sky) {
+    const uint32_t horizon = static_cast<uint32_t>(static_cast<int>(rs.Horizon)) & 3u;
+    const uint32_t skyKey = (camera.Fog ? static_cast<uint32_t>(static_cast<int>(rs.Fog)) & 3u : 0u) |
+                            (OutputRange > 1.0f ? sky_key::k_Headroom : 0u) |
+                            (sun && rs.SunSize > 0.0f ? sky_key::k_Sun : 0u) | (rs.CloudCover > 0.0f ? sky_key::k_Clouds : 0u) |
+                            horizon << sky_key::k_HorizonShift |
+                            (horizon == 3u && rs.HorizonLights > 0.0f ? sky_key::k_WindowLights : 0u);
+    ShaderProgram* sky = camera.ClearFlags == CameraClear::Sky ? Sky.Get(skyKey) : nullptr;
+    if (sky) {
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
-        Sky.Use();
-        SetAtmosphere(Sky, camera.Fog);
-        Sky.Set("u_InverseViewProjection", glm::inverse(viewProjection));
-        Sky.Set("u_SunDirection", -sunDirection);
-        Sky.Set("u_SunColor", sunColor);
-        Sky.Set("u_SunSize", sun ? rs.SunSize : 0.0f);
-        SetSkyLayers(rs);
+        sky->Use();
+        SetAtmosphere(*sky, camera.Fog);
+        sky->Set("u_InverseViewProjection", glm::inverse(viewProjection));
+        sky->Set("u_SunDirection", -sunDirection);
+        sky->Set("u_SunColor", sunColor);
+        sky->Set("u_SunSize", sun ? rs.SunSize : 0.0f);
+        SetSkyLayers(*sky, rs);
         glBindVertexArray(EmptyVao.Id());
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++Stats.DrawCalls;
@@ -370,10 +467,7 @@ void Renderer::Impl::RenderCamera(Camera& camera, Vector2 sceneSize) {
     }
 
     DrawEffects(camera, viewProjection, eye, camera.Fog);
-    if (!Transparent.empty()) {
-        Lit.Use();
-        DrawItems(Transparent, true);
-    }
+    if (!Transparent.empty()) DrawItems(Transparent, true);
     glDisable(GL_SCISSOR_TEST);
 }
 

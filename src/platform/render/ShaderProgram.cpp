@@ -1,5 +1,7 @@
 #include "platform/render/ShaderProgram.h"
 
+#include "platform/core/Log.h"
+
 #include <vector>
 
 namespace podium {
@@ -28,9 +30,9 @@ std::string ShaderProgram::Header() {
 }
 
 bool ShaderProgram::Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
-                          std::string& error) {
+                          std::string& error, std::string_view defines) {
     Release();
-    const std::string header = Header();
+    const std::string header = Header() + std::string(defines);
     gl::Shader vertex, fragment;
     std::string log;
     if (!Compile(GL_VERTEX_SHADER, header + std::string(vertexBody), vertex, log)) {
@@ -65,6 +67,33 @@ void ShaderProgram::Release() {
     m_Program.Release();
     m_Locations.clear();
 }
+
+void ShaderVariants::Setup(const char* name, const char* vertexBody, const char* fragmentBody, DefinesFor defines) {
+    Release();
+    m_Name = name;
+    m_Vertex = vertexBody;
+    m_Fragment = fragmentBody;
+    m_Defines = defines;
+}
+
+bool ShaderVariants::Build(uint32_t key, std::string& error) {
+    std::string defines;
+    if (m_Defines) m_Defines(key, defines);
+    ShaderProgram& program = m_Programs[key];
+    return program.Build(m_Name, m_Vertex, m_Fragment, error, defines);
+}
+
+ShaderProgram* ShaderVariants::Get(uint32_t key) {
+    auto it = m_Programs.find(key);
+    if (it == m_Programs.end()) {
+        std::string error;
+        if (!Build(key, error)) Log::Error(error);
+        it = m_Programs.find(key);
+    }
+    return it->second.Valid() ? &it->second : nullptr;
+}
+
+void ShaderVariants::Release() { m_Programs.clear(); }
 
 GLint ShaderProgram::Location(const char* name) {
     auto it = m_Locations.find(name);

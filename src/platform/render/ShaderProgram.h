@@ -4,6 +4,7 @@
 #include "platform/core/Math.h"
 #include "platform/render/internal/GlObjects.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,8 +13,10 @@ namespace podium {
 
 class ShaderProgram {
 public:
-    // Compiles and links; on failure returns false with the compiler's log in `error`.
-    bool Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody, std::string& error);
+    // Compiles and links; on failure returns false with the compiler's log in `error`. `defines`
+    // (#define lines) go between the header and both bodies.
+    bool Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody, std::string& error,
+               std::string_view defines = {});
     void Release();
     bool Valid() const { return static_cast<bool>(m_Program); }
     void Use() const { glUseProgram(m_Program.Id()); }
@@ -34,9 +37,36 @@ public:
     // The version line and precision statements for the current context.
     static std::string Header();
 
+    // Which pass's shared uniforms (camera, sun, fog) the program holds; a pass that finds
+    // another number here sets them again.
+    uint64_t PassStamp = 0;
+
 private:
     gl::Program m_Program;
     std::unordered_map<const char*, GLint> m_Locations;
+};
+
+// One shader source built into programs that differ by the features a key turns on (#define
+// lines), each the first time its key is asked for. A software rasteriser runs both sides of a
+// branch for every pixel, so a feature skipped by a uniform is still paid for; compiled out, it
+// costs nothing.
+class ShaderVariants {
+public:
+    using DefinesFor = void (*)(uint32_t key, std::string& defines);
+    void Setup(const char* name, const char* vertexBody, const char* fragmentBody, DefinesFor defines);
+    // The program for `key`, built now if it is new; nullptr (the error logged once) if it does
+    // not build.
+    ShaderProgram* Get(uint32_t key);
+    // Builds `key` now, reporting the compiler's log.
+    bool Build(uint32_t key, std::string& error);
+    void Release();
+
+private:
+    const char* m_Name = "";
+    const char* m_Vertex = "";
+    const char* m_Fragment = "";
+    DefinesFor m_Defines = nullptr;
+    std::unordered_map<uint32_t, ShaderProgram> m_Programs;   // a failed build stays, invalid
 };
 
 } // namespace podium

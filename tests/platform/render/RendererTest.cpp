@@ -102,23 +102,34 @@ TEST_F(RendererTest, LaterCameraDrawsIntoItsViewportOnly) {
 
 TEST_F(RendererTest, SunShadowDarkensTheGroundOnlyAtShadowedQualityLevels) {
     // Looking straight down; the sun comes from -x at 45 degrees, so the block's shadow lies 2 m
-    // to +x of it on the ground (screen right).
+    // to +x of it on the ground (screen right). The ground's middle lies under the camera, or
+    // far beyond the distance that receives shadows while its near end is still under the block.
     AddCamera({0, 12, 0}, {90, 0, 0});
     AddSun({45, 90, 0});
-    AddMesh("primitives/Plane", {0, 0, 0}, Vector3(40.0f), {0.8f, 0.8f, 0.8f, 1.0f}, false);
+    GameObject& ground = AddMesh("primitives/Plane", {0, 0, 0}, Vector3(40.0f), {0.8f, 0.8f, 0.8f, 1.0f}, false);
     AddMesh("primitives/Cube", {0, 2, 0}, Vector3(0.8f), k_Red, false);
-    QualitySettings::SetQualityLevel(1);
     const Vector2 screen{k_Width, k_Height};
     const Vector3 shadowAt = Camera::Main()->WorldToScreenPoint({2, 0, 0}, screen);
     const Vector3 litAt = Camera::Main()->WorldToScreenPoint({-2, 0, 0}, screen);
-    Render();
-    const int shadowed = Pixel(static_cast<int>(shadowAt.x), static_cast<int>(shadowAt.y)).Brightness();
-    const int lit = Pixel(static_cast<int>(litAt.x), static_cast<int>(litAt.y)).Brightness();
-    EXPECT_LT(shadowed, lit - 60);
-    QualitySettings::SetQualityLevel(0);
-    Render();
-    const int unshadowed = Pixel(static_cast<int>(shadowAt.x), static_cast<int>(shadowAt.y)).Brightness();
-    EXPECT_NEAR(unshadowed, lit, 6);
+    const struct { Vector3 Middle, Size; } grounds[] = {{{0, 0, 0}, Vector3(40.0f)}, {{0, 0, 140}, {40, 1, 300}}};
+    for (const auto& g : grounds) {
+        SCOPED_TRACE(g.Middle.z);
+        ground.GetTransform().LocalPosition = g.Middle;
+        ground.GetTransform().LocalScale = g.Size;
+        for (int level : {1, 2}) {
+            SCOPED_TRACE(level);
+            QualitySettings::SetQualityLevel(level);
+            Render();
+            const int shadowed = Pixel(static_cast<int>(shadowAt.x), static_cast<int>(shadowAt.y)).Brightness();
+            const int lit = Pixel(static_cast<int>(litAt.x), static_cast<int>(litAt.y)).Brightness();
+            EXPECT_LT(shadowed, lit - 60);
+        }
+        QualitySettings::SetQualityLevel(0);
+        Render();
+        const int unshadowed = Pixel(static_cast<int>(shadowAt.x), static_cast<int>(shadowAt.y)).Brightness();
+        const int lit = Pixel(static_cast<int>(litAt.x), static_cast<int>(litAt.y)).Brightness();
+        EXPECT_NEAR(unshadowed, lit, 6);
+    }
 }
 
 TEST_F(RendererTest, StaticRenderersDrawMergedAsTheyWouldAloneAndLeaveWhenDisabled) {

@@ -167,8 +167,38 @@ struct DrawItem {
     uint32_t IndexCount = 0;
     const Material* Mat = nullptr;
     bool ReceiveShadows = true;
-    float Distance = 0.0f;
+    float Distance = 0.0f;   // of its centre from the camera
+    Vector3 Center{0.0f};    // of its bounding sphere, in the world
+    float Radius = 0.0f;
 };
+
+// What a lit draw's program is built with (the features of k_LitFragment).
+namespace lit_key {
+constexpr uint32_t k_Textured = 1u << 0, k_VertexColors = 1u << 1, k_Unlit = 1u << 2, k_Glossy = 1u << 3,
+                   k_LocalLights = 1u << 4, k_Headroom = 1u << 5;
+constexpr int k_TapsShift = 6;   // two bits: no sun shadow, 1, 4 or 9 lookups
+constexpr int k_FogShift = 8;    // two bits: the fog mode
+constexpr uint32_t k_Count = 1u << 10;   // every key is below this
+} // namespace lit_key
+void LitDefines(uint32_t key, std::string& defines);
+// The sky's key: the fog mode (two bits), then these.
+namespace sky_key {
+constexpr uint32_t k_Headroom = 1u << 2, k_Sun = 1u << 3, k_Clouds = 1u << 4, k_WindowLights = 1u << 7;
+constexpr int k_HorizonShift = 5;   // two bits: the horizon style
+} // namespace sky_key
+void SkyDefines(uint32_t key, std::string& defines);
+// Effects: the fog mode (two bits), the softness (two bits), whether fog fades them.
+void EffectDefines(uint32_t key, std::string& defines);
+// The composite: post-processing, edge smoothing, bloom.
+void CompositeDefines(uint32_t key, std::string& defines);
+
+inline void Define(std::string& defines, const char* name, uint32_t value) {
+    defines += "#define ";
+    defines += name;
+    defines += ' ';
+    defines += std::to_string(value);
+    defines += '\n';
+}
 
 // Static renderers merged in world space, one per material and patch of ground.
 struct StaticBatch {
@@ -210,7 +240,8 @@ struct Renderer::Impl {
     bool HasFrame = false;
     RenderStats Stats;
 
-    ShaderProgram Lit, Depth, Sky, Effect, Composite, Bright, Blur, Ui;
+    ShaderVariants Lit, Sky, Effect, Composite;
+    ShaderProgram Depth, Bright, Blur, Ui;
     gl::VertexArray EmptyVao;
     gl::VertexArray EffectVao;
     gl::Buffer EffectVbo;
@@ -247,6 +278,26 @@ struct Renderer::Impl {
     std::vector<LightPick> LightPicks;
     std::array<Vector4, k_MaxLocalLights> LightPositions{}, LightColors{}, LightAxes{};
     int LightCount = 0;
+    // Those of them that reach the draw in hand.
+    std::array<Vector4, k_MaxLocalLights> DrawLightPositions{}, DrawLightColors{}, DrawLightAxes{};
+
+    // What every lit program of the current camera's pass shares; a program takes it on first use
+    // in the pass (its PassStamp).
+    struct LitPass {
+        Matrix4 ViewProjection{1.0f}, ShadowMatrix{1.0f};
+        Vector3 Eye{0.0f}, SunDirection{0.0f}, SunColor{0.0f}, AmbientSky{0.0f}, AmbientGround{0.0f};
+        Vector4 ShadowParams{0.0f};
+        Vector2 ShadowFade{0.0f};
+        float ShadowOffset = 0.0f;
+        bool Fog = false;
+        bool Shadows = false;
+        uint32_t SharedKey = 0;   // the fog and headroom bits of every key in the pass
+    };
+    LitPass Pass;
+    uint64_t PassStamp = 0;
+    // The lit program for `key` in use with the pass's uniforms set; nullptr if it does not build.
+    ShaderProgram* UseLit(uint32_t key);
+    uint32_t LitKeyFor(const DrawItem& item, bool textured, int& lightCount);
 
     std::vector<DrawItem> Opaque, Transparent, Casters;
     std::vector<StaticBatch> StaticBatches;
@@ -305,7 +356,7 @@ struct Renderer::Impl {
     void PickLocalLights(const Planes& planes, const Vector3& eye);
     void DrawEffects(const Camera& camera, const Matrix4& viewProjection, const Vector3& eye, bool fog);
     void SetAtmosphere(ShaderProgram& program, bool fog);
-    void SetSkyLayers(const RenderSettings& rs);
+    void SetSkyLayers(ShaderProgram& sky, const RenderSettings& rs);
     void CompositeToFrame(PostProcessing* post);
     void BuildUi();
     void Present();
