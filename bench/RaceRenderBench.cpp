@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <string>
 
@@ -77,14 +79,19 @@ void BM_RaceFrameRendered(benchmark::State& state) {
             // Every thread's CPU (the driver's rasterisers too) and the main thread's apart: both
             // move far less with the machine's load than wall time does.
             const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), mainStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            double worstSeconds = 0.0;
             for (auto _ : state) {
+                const auto start = std::chrono::steady_clock::now();
                 bench::StartCountingAllocations();
                 bench::RaceFrame(world);
                 const bench::AllocationCounts counts = bench::StopCountingAllocations();
                 allocations += counts.Ours;
                 driverAllocations += counts.GlDriver;
                 Renderer::Get().Finish();
+                worstSeconds = std::max(worstSeconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             }
+            // Work done now and then (the static shadow map) must not make single frames stutter.
+            state.counters["worst_frame_ms"] = worstSeconds * 1000.0;
             const double frames = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
             state.counters["process_cpu_ms"] = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) * 1000.0 / frames;
             state.counters["main_cpu_ms"] = (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainStart) * 1000.0 / frames;
@@ -93,6 +100,7 @@ void BM_RaceFrameRendered(benchmark::State& state) {
             const RenderStats& stats = Renderer::Get().LastFrameStats();
             state.counters["draws"] = stats.DrawCalls;
             state.counters["triangles"] = stats.Triangles;
+            state.counters["shadow_triangles"] = stats.ShadowTriangles;
             state.counters["particles"] = stats.Particles;
             state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         }

@@ -279,6 +279,11 @@ void Renderer::OnWorldReset() {
     if (!m_Impl->Attached) return;
     m_Impl->StaticBatches.clear();
     m_Impl->StaticKey = 0;
+    // Their depth in the static shadow maps too (the GL objects stay for the next circuit).
+    for (StaticShadow& shadow : m_Impl->StaticShadows) {
+        shadow.Ready = shadow.Building = false;
+        shadow.Casters.clear();
+    }
     std::erase_if(m_Impl->Meshes, [](const auto& entry) { return entry.second.Source.expired(); });
 }
 

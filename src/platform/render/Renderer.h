@@ -23,6 +23,7 @@ struct RenderStats {
     int DrawCalls = 0;
     int Triangles = 0;
     int ShadowCasters = 0;
+    int ShadowTriangles = 0;   // drawn into the sun's shadow map (Triangles counts the views' only)
     int Particles = 0;
     int SceneWidth = 0, SceneHeight = 0;   // pixels the 3D view was drawn in, before scaling to the window
     bool Reused = false;    // nothing had changed: the last picture was shown again

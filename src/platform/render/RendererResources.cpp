@@ -68,6 +68,7 @@ void Renderer::Impl::ReleaseAll() {
     ShadowMap.Release();
     ShadowFbo.Release();
     ShadowResolution = 0;
+    for (StaticShadow& shadow : StaticShadows) shadow = StaticShadow();
     Scene.Release();
     Frame.Release();
     BloomA.Release();

@@ -151,11 +151,16 @@ TEST_F(RendererTest, StaticRenderersDrawMergedAsTheyWouldAloneAndLeaveWhenDisabl
     const std::vector<uint8_t> alone = m_Pixels;
     const int aloneDraws = Renderer::Get().LastFrameStats().DrawCalls;
 
+    const int aloneCasters = Renderer::Get().LastFrameStats().ShadowCasters;
+
     for (MeshRenderer* renderer : statics) renderer->Static = true;
-    Render();
-    // In the shadow pass and the colour pass alike the six blocks become two draws, and the cut
-    // ground two.
-    EXPECT_EQ(Renderer::Get().LastFrameStats().DrawCalls, aloneDraws - 6);
+    // Still frames are not drawn again; the static shadow map is drawn over a few drawn ones.
+    Renderer::Get().SetReuseUnchangedFrames(false);
+    for (int i = 0; i < 12; ++i) Render();
+    Renderer::Get().SetReuseUnchangedFrames(true);
+    // In the colour pass the six blocks become two draws, and the cut ground two; the shadow pass
+    // copies them all from the static shadow map.
+    EXPECT_EQ(Renderer::Get().LastFrameStats().DrawCalls, aloneDraws - aloneCasters - 3);
     size_t differing = 0;
     for (size_t i = 0; i < alone.size(); ++i)
         if (std::abs(static_cast<int>(alone[i]) - static_cast<int>(m_Pixels[i])) > 3) ++differing;
@@ -168,6 +173,52 @@ TEST_F(RendererTest, StaticRenderersDrawMergedAsTheyWouldAloneAndLeaveWhenDisabl
     Render();
     const Rgb ground = Pixel(static_cast<int>(at.x), static_cast<int>(at.y));
     EXPECT_LT(std::abs(ground.r - ground.b), 20) << "the red block is still drawn";
+}
+
+TEST_F(RendererTest, StaticShadowsFollowADrivingCameraAsIfDrawnEveryFrame) {
+    // A camera driving past a row of posts, with a block that moves along with it (a car), over
+    // several widths of the sun's shadow box, then cut far ahead: the static scenery's shadow is
+    // drawn now and then into a wider map and copied from it, and must look as when everything is
+    // drawn each frame.
+    Camera& camera = AddCamera({0, 6, -8}, {35, 20, 0});
+    AddSun({50, 60, 0});
+    std::vector<MeshRenderer*> statics;
+    statics.push_back(AddMesh("primitives/Plane", {200, 0, 0}, Vector3(1200.0f), {0.8f, 0.8f, 0.8f, 1.0f}, false).GetComponent<MeshRenderer>());
+    for (int i = 0; i < 120; ++i)
+        statics.push_back(AddMesh("primitives/Cube", {7.0f * static_cast<float>(i), 2.0f, 4.0f + static_cast<float>(i % 3) * 3.0f},
+                                  Vector3(0.5f, 4.0f, 0.5f), i % 2 ? k_Red : k_Blue, false)
+                              .GetComponent<MeshRenderer>());
+    GameObject& car = AddMesh("primitives/Cube", {0, 0.6f, 0}, Vector3(1.8f, 1.2f, 4.0f), {0.9f, 0.9f, 0.2f, 1.0f}, false);
+    Renderer::Get().SetReuseUnchangedFrames(false);
+    constexpr int k_Frames = 90;
+    auto drive = [&](int frame) {
+        // Then a cut (a respawn, a replay camera) far past the map being drawn.
+        const float x = 1.5f * static_cast<float>(frame) + (frame >= 60 ? 300.0f : 0.0f);
+        camera.GetTransform().LocalPosition = {x, 6.0f, -8.0f};
+        car.GetTransform().LocalPosition = {x + 3.0f, 0.6f, 1.0f + 0.05f * static_cast<float>(frame)};
+        Render();
+    };
+    std::vector<std::vector<uint8_t>> everyFrame;
+    for (int frame = 0; frame < k_Frames; ++frame) {
+        drive(frame);
+        everyFrame.push_back(m_Pixels);
+    }
+    for (MeshRenderer* renderer : statics) renderer->Static = true;
+    int carOnly = 0;
+    size_t worst = 0;
+    for (int frame = 0; frame < k_Frames; ++frame) {
+        drive(frame);
+        // The block's twelve triangles alone.
+        if (Renderer::Get().LastFrameStats().ShadowTriangles == 12) ++carOnly;
+        size_t differing = 0;
+        for (size_t i = 0; i < m_Pixels.size(); ++i)
+            if (std::abs(static_cast<int>(everyFrame[static_cast<size_t>(frame)][i]) - static_cast<int>(m_Pixels[i])) > 3) ++differing;
+        worst = std::max(worst, differing);
+    }
+    Renderer::Get().SetReuseUnchangedFrames(true);
+    EXPECT_LT(worst, m_Pixels.size() / 2000) << worst << " channels differ in the worst frame";
+    // The posts went into the shadow map now and then, not once a frame.
+    EXPECT_GT(carOnly, k_Frames / 2) << carOnly << " frames drew only what moves";
 }
 
 TEST_F(RendererTest, MaterialsTakeTextureTransparencyAndEmission) {

@@ -209,6 +209,24 @@ struct StaticBatch {
     bool ReceiveShadows = true;
 };
 
+// The static casters' depth over a square wider than one frame's shadow box, in the same light
+// space and texel grid, so that a frame copies its part instead of drawing the scenery again.
+struct StaticShadow {
+    gl::Texture Map;
+    gl::Framebuffer Fbo;
+    int Size = 0;                  // texels a side
+    int64_t CenterX = 0, CenterY = 0;   // light-space centre in whole texels
+    float CenterZ = 0.0f;
+    float TexelWorld = 0.0f;
+    Vector3 SunDirection{0.0f};
+    uint64_t StaticKey = 0;
+    bool Ready = false;
+    // While it is being drawn, a slice a frame: the casters inside it and how many are done.
+    std::vector<std::pair<const GpuMesh*, uint32_t>> Casters;
+    size_t Drawn = 0;
+    bool Building = false;
+};
+
 using Planes = std::array<Vector4, 6>;
 
 inline Planes FrustumPlanes(const Matrix4& m) {
@@ -252,6 +270,9 @@ struct Renderer::Impl {
     gl::Texture ShadowMap;
     gl::Framebuffer ShadowFbo;
     int ShadowResolution = 0;
+    float ShadowRadius = 0.0f;   // of the sun's box, kept steady while the view's field changes a little
+    std::array<StaticShadow, 2> StaticShadows;   // the one in use, and the next one being drawn
+    size_t StaticShadowInUse = 0;
 
     RenderTarget Scene, Frame, BloomA, BloomB;
     // Where the cameras draw: Scene, or Frame itself when nothing happens between the two (full
@@ -352,6 +373,14 @@ struct Renderer::Impl {
     void UploadSceneResources();
     bool RenderShadowMap(const Camera& camera, float aspect, const Vector3& sunDirection, Matrix4& shadowMatrix,
                          float& texelWorld);
+    // Draws the next slice of the static shadow that is being built, and starts one where the view's box
+    // nears the edge of the one in use.
+    void UpdateStaticShadow(int64_t x, int64_t y, float z, float texelWorld, int size, const Vector3& sunDirection);
+    bool StaticShadowFits(const StaticShadow& s, float texelWorld, int size, const Vector3& sunDirection) const;
+    void BeginShadowDraws(const Matrix4& lightViewProjection);
+    void DrawShadowCaster(const GpuMesh& mesh, const Matrix4& model, uint32_t firstIndex, uint32_t indexCount);
+    // Texels the static shadow map reaches past one frame's box on each side.
+    static constexpr int k_StaticShadowMarginTexels = 512;
     void DrawItems(const std::vector<DrawItem>& items, bool transparent);
     void PickLocalLights(const Planes& planes, const Vector3& eye);
     void DrawEffects(const Camera& camera, const Matrix4& viewProjection, const Vector3& eye, bool fog);
