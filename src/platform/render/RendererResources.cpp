@@ -10,6 +10,7 @@ bool Renderer::Impl::Build(std::string& error) {
     // The fullest and the plainest variant now, so that a shader that does not build shows at once.
     if (!Lit.Build(lit_key::k_Count - 1, error) || !Lit.Build(0, error)) return false;
     if (!Depth.Build("depth", k_DepthVertex, k_DepthFragment, error)) return false;
+    if (!DepthCopy.Build("depth copy", k_FullScreenVertex, k_DepthCopyFragment, error)) return false;
     Sky.Setup("sky", k_SkyVertex, k_SkyFragment, SkyDefines);
     if (!Sky.Build(0xffu, error) || !Sky.Build(0, error)) return false;
     Effect.Setup("effect", k_EffectVertex, k_EffectFragment, EffectDefines);
@@ -56,7 +57,7 @@ bool Renderer::Impl::Build(std::string& error) {
 
 void Renderer::Impl::ReleaseAll() {
     for (ShaderVariants* v : {&Lit, &Sky, &Effect, &Composite}) v->Release();
-    for (ShaderProgram* p : {&Depth, &Bright, &Blur, &Ui}) p->Release();
+    for (ShaderProgram* p : {&Depth, &DepthCopy, &Bright, &Blur, &Ui}) p->Release();
     EmptyVao.Release();
     EffectVao.Release();
     EffectVbo.Release();

@@ -64,6 +64,8 @@ void Renderer::Impl::UpdateStaticShadow(int64_t x, int64_t y, float z, float tex
             glBindTexture(GL_TEXTURE_2D, next.Map.Id());
             glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
             SetSampling(GL_NEAREST, GL_CLAMP_TO_EDGE);
+            // Depth is not filterable on GLES 3: with a linear filter the texture would read as 0.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
             next.Fbo.Create();
             glBindFramebuffer(GL_FRAMEBUFFER, next.Fbo.Id());
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, next.Map.Id(), 0);
@@ -203,16 +205,27 @@ bool Renderer::Impl::RenderShadowMap(const Camera& camera, float aspect, const V
 
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    if (cached) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, cached->Fbo.Id());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ShadowFbo.Id());
-        const auto sx = static_cast<GLint>(copyX), sy = static_cast<GLint>(copyY);
-        glBlitFramebuffer(sx, sy, sx + resolution, sy + resolution, 0, 0, resolution, resolution, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    }
     glBindFramebuffer(GL_FRAMEBUFFER, ShadowFbo.Id());
     glViewport(0, 0, resolution, resolution);
     glEnable(GL_DEPTH_TEST);
-    if (!cached) glClear(GL_DEPTH_BUFFER_BIT);
+    if (cached) {
+        // Drawn rather than blitted: llvmpipe blits depth on the calling thread, a few
+        // milliseconds a frame, while a drawn copy runs on its rasterisers.
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDepthFunc(GL_ALWAYS);
+        DepthCopy.Use();
+        DepthCopy.Set("u_Depth", 0);
+        DepthCopy.Set("u_Offset", Vector2(static_cast<float>(copyX), static_cast<float>(copyY)));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, cached->Map.Id());
+        glBindVertexArray(EmptyVao.Id());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++Stats.DrawCalls;
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     BeginShadowDraws(lightViewProjection);
     for (const DrawItem& item : Casters) DrawShadowCaster(*item.Mesh, item.Model, item.FirstIndex, item.IndexCount);
     glDisable(GL_POLYGON_OFFSET_FILL);

@@ -245,6 +245,16 @@ const char* const k_DepthFragment = R"(
 void main() {}
 )";
 
+// Depth texel for texel from another depth texture, moved by u_Offset texels. A depth blit does
+// the same, but some software drivers do it as a slow copy on the calling thread.
+const char* const k_DepthCopyFragment = R"(
+uniform highp sampler2D u_Depth;
+uniform vec2 u_Offset;
+void main() {
+    gl_FragDepth = texelFetch(u_Depth, ivec2(gl_FragCoord.xy + u_Offset), 0).r;
+}
+)";
+
 // One triangle that covers the screen; v_UV runs 0..1 over it.
 const char* const k_FullScreenVertex = R"(
 out vec2 v_UV;

@@ -9,6 +9,7 @@ extern const char* const k_LitVertex;
 extern const char* const k_LitFragment;
 extern const char* const k_DepthVertex;
 extern const char* const k_DepthFragment;
+extern const char* const k_DepthCopyFragment;
 extern const char* const k_FullScreenVertex;
 extern const char* const k_SkyVertex;
 extern const char* const k_SkyFragment;

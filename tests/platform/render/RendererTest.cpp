@@ -159,8 +159,8 @@ TEST_F(RendererTest, StaticRenderersDrawMergedAsTheyWouldAloneAndLeaveWhenDisabl
     for (int i = 0; i < 12; ++i) Render();
     Renderer::Get().SetReuseUnchangedFrames(true);
     // In the colour pass the six blocks become two draws, and the cut ground two; the shadow pass
-    // copies them all from the static shadow map.
-    EXPECT_EQ(Renderer::Get().LastFrameStats().DrawCalls, aloneDraws - aloneCasters - 3);
+    // copies them all from the static shadow map in one.
+    EXPECT_EQ(Renderer::Get().LastFrameStats().DrawCalls, aloneDraws - aloneCasters - 3 + 1);
     size_t differing = 0;
     for (size_t i = 0; i < alone.size(); ++i)
         if (std::abs(static_cast<int>(alone[i]) - static_cast<int>(m_Pixels[i])) > 3) ++differing;

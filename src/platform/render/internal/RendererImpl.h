@@ -259,7 +259,7 @@ struct Renderer::Impl {
     RenderStats Stats;
 
     ShaderVariants Lit, Sky, Effect, Composite;
-    ShaderProgram Depth, Bright, Blur, Ui;
+    ShaderProgram Depth, DepthCopy, Bright, Blur, Ui;
     gl::VertexArray EmptyVao;
     gl::VertexArray EffectVao;
     gl::Buffer EffectVbo;
