@@ -136,11 +136,8 @@ bool ReadShippedModel(const std::string& prefabKey, ShippedModel& out, std::stri
 
 float Brightness(const Color& c) { return c.r + c.g + c.b; }
 
-// Every car is drawn as the game and the renderer expect: glass apart from the paint, lamps that
-// glow, a livery of two colours, round wheels with a rim in arches that clear them, and
-// proportions that cannot tip over. The body shades smoothly where it is round and breaks at
-// its creases.
-TEST(CarCatalogueModels, EveryShippedModelIsBuiltToRace) {
+// Runs `check` over every catalogue car's model as its .glb holds it.
+void ForEachShippedModel(const std::function<void(const ShippedModel&)>& check) {
     std::shared_ptr<CarManager> catalogue = ShippedCatalogue();
     ASSERT_NE(catalogue, nullptr);
     for (int32_t i = 0; i < catalogue->CarCount(); ++i) {
@@ -149,6 +146,16 @@ TEST(CarCatalogueModels, EveryShippedModelIsBuiltToRace) {
         ShippedModel model;
         std::string error;
         ASSERT_TRUE(ReadShippedModel(car.Reference, model, error)) << error;
+        check(model);
+    }
+}
+
+// Every car is drawn as the game and the renderer expect: glass apart from the paint, lamps that
+// glow, a livery of two colours, round wheels with a rim in arches that clear them, and
+// proportions that cannot tip over. The body shades smoothly where it is round and breaks at
+// its creases.
+TEST(CarCatalogueModels, EveryShippedModelIsBuiltToRace) {
+    ForEachShippedModel([](const ShippedModel& model) {
         const ModelNode* bodyNode = model.Node(car_model::k_Body);
         ASSERT_NE(bodyNode, nullptr);
         const ModelMesh* body = model.Mesh(*bodyNode);
@@ -240,7 +247,96 @@ TEST(CarCatalogueModels, EveryShippedModelIsBuiltToRace) {
         EXPECT_GT(comHeight, 0.3f);
         EXPECT_LT(comHeight, 0.7f);
         EXPECT_GT(track / (2.0f * comHeight), 1.15f) << "tips before it slides";
+    });
+}
+
+// The faces of a car's meshes in the model's frame, each wound to face where cross(b - a, c - a)
+// points, as the renderer culls them.
+struct Face {
+    Vector3 A, B, C;
+};
+
+std::vector<Face> DrawnFaces(const ShippedModel& model) {
+    std::vector<Face> faces;
+    for (const ModelNode& node : model.Data.Nodes) {
+        const ModelMesh* mesh = model.Mesh(node);
+        if (!mesh || node.Name == car_model::k_Hull) continue;
+        // The car's parts hang straight off its root.
+        auto place = [&](const Vector3& p) { return node.Position + node.Rotation * (p * node.Scale); };
+        const MeshData& data = *mesh->Data;
+        for (size_t i = 0; i + 2 < data.Indices.size(); i += 3)
+            faces.push_back({place(data.Positions[data.Indices[i]]), place(data.Positions[data.Indices[i + 1]]),
+                             place(data.Positions[data.Indices[i + 2]])});
     }
+    return faces;
+}
+
+// Pixels where a camera at `eye`, looking at `target`, sees the inside of the model first: a hole,
+// through which the renderer (culling faces turned away) shows what lies behind the car.
+// A small depth buffer of its own, with the garage's field of view and picture size.
+int HolePixels(const std::vector<Face>& faces, const Vector3& eye, const Vector3& target) {
+    constexpr int k_Width = 1280, k_Height = 720;
+    constexpr float k_FieldOfViewDeg = 50.0f;
+    constexpr float k_TieM = 0.002f;   // a face turned away must lie this much nearer to show
+    const Vector3 forward = glm::normalize(target - eye);
+    const Vector3 right = glm::normalize(glm::cross(forward, Vector3(0, 1, 0)));
+    const Vector3 up = glm::cross(right, forward);
+    const float focal = 0.5f * static_cast<float>(k_Height) / std::tan(0.5f * k_FieldOfViewDeg * math::k_Deg2Rad);
+    std::vector<float> depth(static_cast<size_t>(k_Width * k_Height), 1e9f);
+    std::vector<uint8_t> inside(depth.size(), 0);
+    for (const Face& f : faces) {
+        const bool turnedAway = glm::dot(glm::cross(f.B - f.A, f.C - f.A), f.A - eye) >= 0.0f;
+        Vector3 s[3];
+        const Vector3* corners[3] = {&f.A, &f.B, &f.C};
+        for (int k = 0; k < 3; ++k) {
+            const Vector3 v = *corners[k] - eye;
+            const float z = glm::dot(v, forward);
+            s[k] = {0.5f * k_Width + focal * glm::dot(v, right) / z, 0.5f * k_Height - focal * glm::dot(v, up) / z, z};
+        }
+        auto edge = [](const Vector3& a, const Vector3& b, float x, float y) {
+            return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+        };
+        const float area = edge(s[0], s[1], s[2].x, s[2].y);
+        if (std::fabs(area) < 1e-6f) continue;
+        const int x0 = std::max(0, static_cast<int>(std::floor(std::min({s[0].x, s[1].x, s[2].x}))));
+        const int x1 = std::min(k_Width - 1, static_cast<int>(std::ceil(std::max({s[0].x, s[1].x, s[2].x}))));
+        const int y0 = std::max(0, static_cast<int>(std::floor(std::min({s[0].y, s[1].y, s[2].y}))));
+        const int y1 = std::min(k_Height - 1, static_cast<int>(std::ceil(std::max({s[0].y, s[1].y, s[2].y}))));
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+                const float w0 = edge(s[1], s[2], px, py) / area, w1 = edge(s[2], s[0], px, py) / area;
+                const float w2 = 1.0f - w0 - w1;
+                if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
+                const float z = 1.0f / (w0 / s[0].z + w1 / s[1].z + w2 / s[2].z);
+                const size_t at = static_cast<size_t>(y * k_Width + x);
+                const bool nearer = turnedAway ? z < depth[at] - k_TieM : z < depth[at] + (inside[at] ? k_TieM : 0.0f);
+                if (!nearer) continue;
+                depth[at] = z;
+                inside[at] = turnedAway ? 1 : 0;
+            }
+    }
+    return static_cast<int>(std::count(inside.begin(), inside.end(), uint8_t{1}));
+}
+
+// The models leave out faces no camera sees (the backs of lamps and spokes, the floor's many
+// strips). From every side, as low as the garage's camera goes and as high as the chase camera
+// rides, no view looks into a car through a face left out.
+TEST(CarCatalogueModels, NoCameraSeesIntoACar) {
+    constexpr float k_DistanceM = 6.5f;
+    ForEachShippedModel([&](const ShippedModel& model) {
+        const std::vector<Face> faces = DrawnFaces(model);
+        ASSERT_FALSE(faces.empty());
+        const float road = -testing::k_OriginHeight;
+        const Vector3 target(0.0f, road + 0.6f, 0.0f);
+        for (float height : {0.8f, 1.5f, 2.5f})
+            for (int step = 0; step < 16; ++step) {
+                const float turn = 2.0f * math::k_Pi * static_cast<float>(step) / 16.0f;
+                const Vector3 eye(k_DistanceM * std::sin(turn), road + height, k_DistanceM * std::cos(turn));
+                EXPECT_EQ(HolePixels(faces, eye, target), 0) << "from " << height << " m up, " << 22.5f * static_cast<float>(step)
+                                                            << " degrees round from the front";
+            }
+    });
 }
 
 class CatalogueCarsTest : public testing::EngineTest {};

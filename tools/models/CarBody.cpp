@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -173,15 +174,23 @@ std::array<Vector2, k_BodyPoints> BodyRing(const BodyLines& l, float z) {
 // A right half ring mirrored into a whole one: the right half from its first point to its last,
 // then the left half back again (the two end points lie on the middle and are not repeated when
 // the ring closes).
-template <size_t N> std::vector<Vector3> MirrorRing(const std::array<Vector2, N>& half, float z, bool closed) {
+std::vector<Vector3> MirrorRing(const std::vector<Vector2>& half, float z, bool closed) {
     std::vector<Vector3> ring;
     for (const Vector2& p : half) ring.emplace_back(p.x, p.y - k_OriginHeight, z);
     const size_t last = closed ? 1 : 0;
-    for (size_t k = N - 1; k-- > last;) ring.emplace_back(-half[k].x, half[k].y - k_OriginHeight, z);
+    for (size_t k = half.size() - 1; k-- > last;) ring.emplace_back(-half[k].x, half[k].y - k_OriginHeight, z);
     return ring;
 }
 // The right half's segment that segment j of a mirrored ring of N half points copies.
 size_t HalfSegment(size_t j, size_t n) { return j < n - 1 ? j : 2 * n - 3 - j; }
+
+// How far from straight a cross-section half way between two others may lie before the body needs
+// a section there: about a pixel with the car filling the garage's view.
+constexpr float k_SectionToleranceM = 0.008f;
+// The longest run between sections, so a bump between two far sections is not stepped over.
+constexpr float k_LongestRunM = 0.6f;
+// Refining stops short of the steps (the arches, the tub), whose sections stand millimetres apart.
+constexpr float k_ShortestRunM = 0.03f;
 
 // Places along the car where the body gets a cross-section, with the ones the shading breaks at.
 struct Stations {
@@ -210,23 +219,80 @@ struct Stations {
         Z = std::move(z);
         Crease = std::move(crease);
     }
+    // Sections only where the shape bends: each run is halved while the section in its middle
+    // lies further than the tolerance from the straight line between its ends.
+    void Refine(const std::function<std::vector<Vector2>(float)>& halfRingAt) {
+        Finish();
+        const std::vector<float> given = Z;
+        for (size_t k = 0; k + 1 < given.size(); ++k) {
+            const float a = given[k], b = given[k + 1];
+            const int pieces = static_cast<int>(std::ceil((b - a) / k_LongestRunM));
+            for (int p = 0; p < pieces; ++p) {
+                const float from = a + (b - a) * static_cast<float>(p) / static_cast<float>(pieces);
+                const float to = a + (b - a) * static_cast<float>(p + 1) / static_cast<float>(pieces);
+                if (p > 0) Add(from);
+                Split(from, halfRingAt(from), to, halfRingAt(to), halfRingAt);
+            }
+        }
+        Finish();
+    }
+
+private:
+    void Split(float a, const std::vector<Vector2>& ringA, float b, const std::vector<Vector2>& ringB,
+               const std::function<std::vector<Vector2>(float)>& halfRingAt) {
+        if (b - a < k_ShortestRunM) return;
+        const float mid = (a + b) * 0.5f;
+        const std::vector<Vector2> ringMid = halfRingAt(mid);
+        float off = 0.0f;
+        for (size_t k = 0; k < ringMid.size(); ++k)
+            off = std::max(off, glm::length(ringMid[k] - (ringA[k] + ringB[k]) * 0.5f));
+        if (off <= k_SectionToleranceM) return;
+        Add(mid);
+        Split(a, ringA, mid, ringMid, halfRingAt);
+        Split(mid, ringMid, b, ringB, halfRingAt);
+    }
 };
 
 // The arches and the tub start and stop as steps: a section either side of each, a few
 // millimetres apart.
 constexpr float k_Step = 0.002f;
+// Sections round each arch: enough that its edge reads as round beside the wheel.
+constexpr int k_ArchSegments = 8;
+
+// The ring points a design uses: the stripes' edges only where a livery paints stripes.
+std::vector<BodyPoint> BodyPoints(const CarDesign& d) {
+    std::vector<BodyPoint> points;
+    for (int k = 0; k < k_BodyPoints; ++k) {
+        const auto p = static_cast<BodyPoint>(k);
+        if (p == k_StripeHigh && d.Scheme != Livery::SideStripe) continue;
+        if (p == k_StripeInner && d.Scheme != Livery::Stripes) continue;
+        points.push_back(p);
+    }
+    return points;
+}
 
 void AddBody(MeshBuilder& b, const BodyLines& l) {
     const CarDesign& d = l.Design;
+    const std::vector<BodyPoint> points = BodyPoints(d);
+    auto halfRing = [&](float z) {
+        const std::array<Vector2, k_BodyPoints> all = BodyRing(l, z);
+        std::vector<Vector2> half;
+        for (BodyPoint p : points) half.push_back(all[p]);
+        return half;
+    };
     Stations s;
-    for (float z = l.Rear; z < l.Front; z += 0.1f) s.Add(z);
-    for (float u : {0.0f, 0.25f, 0.5f, 0.68f, 0.8f, 0.9f, 0.96f, 1.0f}) {
+    for (float u : {0.0f, 0.5f, 1.0f}) {
         s.Add(l.Front - d.FrontRound * (1.0f - u));
         s.Add(l.Rear + d.RearRound * (1.0f - u));
     }
+    // The top line bends at the glass's feet.
+    s.Add(l.WindscreenZ);
+    s.Add(l.RearGlassZ);
     for (int k = 0; k < 2; ++k) {
         const float axle = l.Axle(k), r = l.ArchRadius - k_Step;
-        for (int a = 0; a <= 12; ++a) s.Add(axle + r * std::cos(math::k_Pi * static_cast<float>(a) / 12.0f), a == 0 || a == 12);
+        for (int a = 0; a <= k_ArchSegments; ++a)
+            s.Add(axle + r * std::cos(math::k_Pi * static_cast<float>(a) / static_cast<float>(k_ArchSegments)),
+                  a == 0 || a == k_ArchSegments);
         s.Add(axle - l.ArchRadius - k_Step, true);
         s.Add(axle + l.ArchRadius + k_Step, true);
     }
@@ -235,9 +301,7 @@ void AddBody(MeshBuilder& b, const BodyLines& l) {
             s.Add(l.Front - f * d.Length - k_Step, true);
             s.Add(l.Front - f * d.Length + k_Step, true);
         }
-    s.Add(l.Front);
-    s.Add(l.Rear);
-    s.Finish();
+    s.Refine(halfRing);
 
     LoftGrid grid;
     grid.ClosedRing = true;
@@ -245,18 +309,20 @@ void AddBody(MeshBuilder& b, const BodyLines& l) {
     std::array<bool, k_BodyPoints> creaseHalf{};
     for (BodyPoint p : {k_WellInner, k_WellTop, k_SillEdge, k_TubOuter, k_TubInner}) creaseHalf[p] = true;
     if (d.ShoulderCrease) creaseHalf[k_SideTop] = creaseHalf[k_TopEdge] = true;
-    for (size_t k = 0; k < k_BodyPoints; ++k) grid.PointCreases.push_back(creaseHalf[k]);
-    for (size_t k = k_BodyPoints - 1; k-- > 1;) grid.PointCreases.push_back(creaseHalf[k]);
-    for (float z : s.Z) grid.Rings.push_back(MirrorRing(BodyRing(l, z), z, true));
+    for (size_t k = 0; k < points.size(); ++k) grid.PointCreases.push_back(creaseHalf[points[k]]);
+    for (size_t k = points.size() - 1; k-- > 1;) grid.PointCreases.push_back(creaseHalf[points[k]]);
+    for (float z : s.Z) grid.Rings.push_back(MirrorRing(halfRing(z), z, true));
 
-    auto material = [&](size_t i, size_t j) {
+    auto material = [&](size_t i, size_t j) -> int {
         const float z = (s.Z[i] + s.Z[i + 1]) * 0.5f;
         const bool tub = l.TubDepth(z) > 0.0f;
         const bool bonnet = d.Scheme == Livery::Bonnet && z > l.WindscreenZ;
-        switch (HalfSegment(j, k_BodyPoints)) {
-        case k_FloorMiddle:
-        case k_WellInner:
-        case k_WellTop: return k_Trim;
+        const bool roundedEnd = z > l.Front - d.FrontRound || z < l.Rear + d.RearRound;
+        switch (points[HalfSegment(j, points.size())]) {
+        // Between the rounded ends the floor is flat: one plain face below stands for it.
+        case k_FloorMiddle: return roundedEnd ? k_Trim : -1;
+        case k_WellTop:
+        case k_WellInner: return k_Trim;
         case k_SillEdge: return d.DarkSills ? k_Trim : d.Scheme == Livery::TwoTone ? k_Accent : k_Paint;
         case k_LowerSide: return d.Scheme == Livery::TwoTone ? k_Accent : k_Paint;
         case k_StripeLow: return d.Scheme == Livery::SideStripe ? k_Accent : k_Paint;
@@ -268,6 +334,15 @@ void AddBody(MeshBuilder& b, const BodyLines& l) {
         }
     };
     b.Loft(grid, material);
+    b.SetMaterial(k_Trim);
+    // The floor between the rounded ends, flat, on the sections where the loft's floor stops.
+    const float floorFront = l.Front - d.FrontRound, floorRear = l.Rear + d.RearRound;
+    const Vector2 front = BodyRing(l, floorFront)[k_WellInner], rear = BodyRing(l, floorRear)[k_WellInner];
+    b.Face({{-rear.x, rear.y - k_OriginHeight, floorRear},
+            {rear.x, rear.y - k_OriginHeight, floorRear},
+            {front.x, front.y - k_OriginHeight, floorFront},
+            {-front.x, front.y - k_OriginHeight, floorFront}},
+           {0, -1, 0});
     b.SetMaterial(k_Paint);
     b.Cap(grid.Rings.back(), {0, 0, 1});
     b.Cap(grid.Rings.front(), {0, 0, -1});
@@ -276,6 +351,19 @@ void AddBody(MeshBuilder& b, const BodyLines& l) {
 // Ring points of the glasshouse's right half, from the foot of the side glass up over the roof
 // to its middle.
 enum GlassPoint { k_GlassFoot, k_GlassTop, k_RoofEdge, k_RoofStripeOuter, k_RoofStripeInner, k_RoofMiddle, k_GlassPoints };
+
+// How high the body's faces stand at `x` across its top: straight between the ring's points,
+// not round as the lines are.
+float BodyFacesAt(const BodyLines& l, float z, float x) {
+    const std::array<Vector2, k_BodyPoints> ring = BodyRing(l, z);
+    float y = -1e9f;
+    for (int k = k_SideTop; k < k_TopMiddle; ++k) {
+        const Vector2 p = ring[static_cast<size_t>(k)], q = ring[static_cast<size_t>(k + 1)];
+        if (x > std::max(p.x, q.x) || x < std::min(p.x, q.x) || p.x == q.x) continue;
+        y = std::max(y, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x));
+    }
+    return y;
+}
 
 void AddGlasshouse(MeshBuilder& b, const BodyLines& l) {
     const CarDesign& d = l.Design;
@@ -288,23 +376,13 @@ void AddGlasshouse(MeshBuilder& b, const BodyLines& l) {
         t = std::clamp(t, 0.0f, 1.0f);
         return t * (1.25f - 0.25f * t);
     };
-    Stations s;
-    for (int k = 0; k <= 6; ++k) {
-        const float t = static_cast<float>(k) / 6.0f;
-        s.Add(l.WindscreenZ + (l.RoofFrontZ - l.WindscreenZ) * t, k == 6);
-        s.Add(l.RearGlassZ + (l.RoofRearZ - l.RearGlassZ) * t, k == 6);
-    }
-    for (float z = l.RoofRearZ; z < l.RoofFrontZ; z += 0.12f) s.Add(z);
     const float pillarZ = (l.RoofFrontZ + l.RoofRearZ) * 0.5f;
     const bool pillar = l.RoofFrontZ - l.RoofRearZ > 0.9f;
-    if (pillar)
-        for (float dz : {-0.06f, 0.06f}) s.Add(pillarZ + dz);
-    s.Finish();
-
-    LoftGrid grid;
-    grid.SectionCreases = s.Crease;
-    grid.PointCreases.assign(2 * k_GlassPoints - 1, false);
-    for (float z : s.Z) {
+    // The roof's stripe edges only where a livery paints stripes.
+    std::vector<GlassPoint> points;
+    for (int k = 0; k < k_GlassPoints; ++k)
+        if (k != k_RoofStripeInner || d.Scheme == Livery::Stripes) points.push_back(static_cast<GlassPoint>(k));
+    auto halfRing = [&](float z) {
         const float w = l.HalfWidth(z);
         const float footX = w - d.BeltInset - (w - d.BeltInset - roofX) * 0.05f;
         const std::array<float, k_GlassPoints> x = {w - d.BeltInset, footX + (roofX - footX) * 0.85f, roofX,
@@ -316,19 +394,31 @@ void AddGlasshouse(MeshBuilder& b, const BodyLines& l) {
                                                        roof + d.Crown * 0.35f, roof + d.Crown * 0.45f,
                                                        roof + d.Crown * 0.5f};
         const float t = rise(z);
-        std::array<Vector2, k_GlassPoints> half;
-        for (size_t k = 0; k < k_GlassPoints; ++k) {
-            // A hair below the body's surface at the foot, so no seam of light shows there.
-            const float foot = l.TopAt(z, x[k]) - 0.01f;
-            half[k] = {x[k], foot + (full[k] - foot) * (k == k_GlassFoot ? 0.0f : t)};
+        std::vector<Vector2> half;
+        for (GlassPoint k : points) {
+            // Below the body's faces at the foot (they cut under its round shoulder, and both
+            // bend only at their own sections), so no seam of light shows there.
+            const float foot = std::min(l.TopAt(z, x[k]), BodyFacesAt(l, z, x[k])) - 0.01f - k_SectionToleranceM;
+            half.emplace_back(x[k], foot + (full[k] - foot) * (k == k_GlassFoot ? 0.0f : t));
         }
-        grid.Rings.push_back(MirrorRing(half, z, false));
-    }
+        return half;
+    };
+    Stations s;
+    for (float z : {l.WindscreenZ, l.RearGlassZ}) s.Add(z);
+    for (float z : {l.RoofFrontZ, l.RoofRearZ}) s.Add(z, true);
+    if (pillar)
+        for (float dz : {-0.06f, 0.06f}) s.Add(pillarZ + dz);
+    s.Refine(halfRing);
+
+    LoftGrid grid;
+    grid.SectionCreases = s.Crease;
+    grid.PointCreases.assign(2 * points.size() - 1, false);
+    for (float z : s.Z) grid.Rings.push_back(MirrorRing(halfRing(z), z, false));
     const bool slopingRear = l.RoofRearZ - l.RearGlassZ > 0.25f;
     auto material = [&](size_t i, size_t j) {
         const float z = (s.Z[i] + s.Z[i + 1]) * 0.5f;
         const bool roof = z > l.RoofRearZ && z < l.RoofFrontZ;
-        switch (HalfSegment(j, k_GlassPoints)) {
+        switch (points[HalfSegment(j, points.size())]) {
         case k_GlassFoot:
             if (pillar && std::fabs(z - pillarZ) < 0.06f) return k_Trim;
             if (d.OpenTop) return k_Glass;
@@ -358,15 +448,16 @@ void AddDetails(MeshBuilder& b, const BodyLines& l) {
     b.SetMaterial(k_Headlight);
     // Inboard of where the shoulder rounds down, so no lamp corner stands out of the body.
     const float headX = wFront - l.ShoulderRadius(front) - 0.02f - lampWidth * 0.5f;
-    for (float side : {-1.0f, 1.0f}) b.Box({side * headX, headY, front - 0.06f}, {lampWidth, 0.09f, 0.14f});
+    for (float side : {-1.0f, 1.0f}) b.Box({side * headX, headY, front - 0.06f}, {lampWidth, 0.09f, 0.14f}, k_AllFaces & ~k_NegZ);
     const float tailY = l.Top(rear) - 0.1f + oy;
     b.SetMaterial(k_Taillight);
     const float tailX = wRear - l.ShoulderRadius(rear) - 0.02f - lampWidth * 0.5f;
-    for (float side : {-1.0f, 1.0f}) b.Box({side * tailX, tailY, rear + 0.05f}, {lampWidth, 0.08f, 0.12f});
+    for (float side : {-1.0f, 1.0f}) b.Box({side * tailX, tailY, rear + 0.05f}, {lampWidth, 0.08f, 0.12f}, k_AllFaces & ~k_PosZ);
     b.SetMaterial(k_Trim);
     const float grilleTop = headY - 0.06f, grilleBottom = l.Floor(front) + 0.08f + oy;
     if (grilleTop > grilleBottom + 0.04f)
-        b.Box({0.0f, (grilleTop + grilleBottom) * 0.5f, front - 0.06f}, {wFront * 1.1f, grilleTop - grilleBottom, 0.14f});
+        b.Box({0.0f, (grilleTop + grilleBottom) * 0.5f, front - 0.06f}, {wFront * 1.1f, grilleTop - grilleBottom, 0.14f},
+              k_AllFaces & ~k_NegZ);
     // Mirrors just outboard of the side glass's foot, by the windscreen, sitting on the body.
     const float mirrorZ = l.WindscreenZ - 0.12f;
     const float mirrorX = l.HalfWidth(mirrorZ) - d.BeltInset + 0.06f;
@@ -393,7 +484,8 @@ void AddDetails(MeshBuilder& b, const BodyLines& l) {
         b.SetMaterial(k_Trim);
         for (float side : {-1.0f, 1.0f}) {
             b.Box({side * (span * 0.5f + 0.015f), wingY - 0.02f, wingZ}, {0.03f, 0.16f, 0.38f});
-            b.Box({side * span * 0.3f, (deckY + wingY) * 0.5f, wingZ + 0.04f}, {0.05f, wingY - deckY, 0.1f});
+            b.Box({side * span * 0.3f, (deckY + wingY) * 0.5f, wingZ + 0.04f}, {0.05f, wingY - deckY, 0.1f},
+                  k_AllFaces & ~k_PosY);
         }
     }
     if (d.OpenTop) {
@@ -403,21 +495,28 @@ void AddDetails(MeshBuilder& b, const BodyLines& l) {
         const float seatZ = cockpitRear + 0.3f;
         b.SetMaterial(k_Interior);
         for (float side : {-1.0f, 1.0f}) {
-            b.Box({side * 0.36f, floorY + 0.08f, seatZ + 0.12f}, {0.44f, 0.16f, 0.4f});
-            b.Box({side * 0.36f, floorY + 0.35f, seatZ - 0.08f}, {0.44f, 0.55f, 0.1f});
+            b.Box({side * 0.36f, floorY + 0.08f, seatZ + 0.12f}, {0.44f, 0.16f, 0.4f}, k_AllFaces & ~k_NegY);
+            b.Box({side * 0.36f, floorY + 0.35f, seatZ - 0.08f}, {0.44f, 0.55f, 0.1f}, k_AllFaces & ~k_NegY);
         }
         b.SetMaterial(k_Trim);
         for (float side : {-1.0f, 1.0f}) b.Box({side * 0.36f, floorY + 0.62f, seatZ - 0.2f}, {0.36f, 0.06f, 0.06f});
-        b.Box({0.0f, floorY + 0.25f, cockpitFront - 0.1f}, {1.1f, 0.24f, 0.2f});
+        b.Box({0.0f, floorY + 0.25f, cockpitFront - 0.1f}, {1.1f, 0.24f, 0.2f}, k_AllFaces & ~k_NegY);
     }
 }
 
-ModelMesh BodyMesh(const CarDesign& d) {
+ModelMesh BodyMesh(const CarDesign& d, CarTriangles* counts = nullptr) {
     const BodyLines l(d);
     MeshBuilder b;
     AddBody(b, l);
+    const size_t shell = b.TriangleCount();
     AddGlasshouse(b, l);
+    const size_t glasshouse = b.TriangleCount() - shell;
     AddDetails(b, l);
+    if (counts) {
+        counts->Shell = shell;
+        counts->Glasshouse = glasshouse;
+        counts->Details = b.TriangleCount() - shell - glasshouse;
+    }
     ModelMesh mesh{std::string(car_model::k_Body), b.Finish(), {}};
     mesh.Materials = b.Materials();
     return mesh;
@@ -432,29 +531,35 @@ std::vector<Vector2> ForSide(std::vector<Vector2> profile, float side) {
     return profile;
 }
 
-// A wheel whose rim faces `side` (+1: the car's right).
+// A wheel whose rim faces `side` (+1: the car's right). Eighteen sides read as round at the
+// garage's distance; the rim is a lip, a dish with spokes and a hub.
 ModelMesh WheelMesh(const CarDesign& d, float side, const char* name) {
-    constexpr int k_Segments = 24;
-    const float r = d.WheelRadius, h = d.WheelWidth * 0.5f, rim = r * 0.66f;
+    constexpr int k_Segments = 18;
+    constexpr int k_HubSegments = 8;
+    const float r = d.WheelRadius, h = d.WheelWidth * 0.5f, rim = r * 0.66f, dish = h - 0.04f;
     MeshBuilder b;
+    // The inner sidewall is one slope (only the car's underside faces it); the outer shoulder rounds.
     b.Lathe({0, 0, 0},
-            ForSide({{rim, -h}, {r - 0.05f, -h}, {r - 0.014f, -h + 0.012f}, {r, -h + 0.045f}, {r, h - 0.045f},
-                     {r - 0.014f, h - 0.012f}, {r - 0.05f, h}, {rim, h}}, side),
-            k_Segments, {}, k_Tyre);
-    b.Lathe({0, 0, 0}, ForSide({{rim, h - 0.004f}, {rim * 0.92f, h - 0.004f}, {rim * 0.88f, h - 0.04f}}, side),
+            ForSide({{rim, -h}, {r, -h + 0.03f}, {r, h - 0.045f}, {r - 0.014f, h - 0.012f}, {r - 0.05f, h}, {rim, h}}, side),
+            k_Segments, {false, true, false, false, false, false}, k_Tyre);
+    // The lip starts where the sidewall ends: a gap there would show the tyre's inside.
+    b.Lathe({0, 0, 0}, ForSide({{rim, h}, {rim * 0.9f, h - 0.004f}, {rim * 0.86f, dish}}, side),
             k_Segments, {false, true, false}, k_Rim);
-    b.Lathe({0, 0, 0}, ForSide({{rim * 0.88f, h - 0.04f}, {rim * 0.3f, h - 0.04f}}, side), k_Segments, {}, k_Trim);
-    b.Lathe({0, 0, 0}, ForSide({{rim * 0.3f, h - 0.04f}, {rim * 0.24f, h - 0.018f}, {0.0f, h - 0.014f}}, side),
-            k_Segments, {false, true, false}, k_Rim);
+    b.Lathe({0, 0, 0}, ForSide({{rim * 0.86f, dish}, {0.0f, dish}}, side), k_Segments, {}, k_Trim);
+    b.Lathe({0, 0, 0}, ForSide({{rim * 0.3f, dish}, {rim * 0.24f, h - 0.018f}, {0.0f, h - 0.014f}}, side),
+            k_HubSegments, {false, true, false}, k_Rim);
+    // Closes the wheel behind the dish, for a car on its side.
     b.Lathe({0, 0, 0}, ForSide({{0.0f, -h + 0.03f}, {rim, -h}}, side), k_Segments, {}, k_Trim);
     b.SetMaterial(k_Rim);
     const float spokeInner = rim * 0.27f, spokeOuter = rim * 0.9f;
+    // A spoke's back lies on the dish and its outer end under the lip.
+    const unsigned spokeFaces = (side > 0.0f ? k_PosX : k_NegX) | k_NegY | k_NegZ | k_PosZ;
     for (int k = 0; k < d.Spokes; ++k) {
         const float a = 360.0f * static_cast<float>(k) / static_cast<float>(d.Spokes);
         Matrix4 m = glm::translate(Matrix4(1.0f), Vector3(side * (h - 0.03f), 0.0f, 0.0f));
         m = glm::rotate(m, a * math::k_Deg2Rad, Vector3(1, 0, 0));
         m = glm::translate(m, Vector3(0.0f, (spokeInner + spokeOuter) * 0.5f, 0.0f));
-        b.Box(m, {0.02f, spokeOuter - spokeInner, 0.045f * r / 0.32f});
+        b.Box(m, {0.02f, spokeOuter - spokeInner, 0.045f * r / 0.32f}, spokeFaces);
     }
     ModelMesh mesh{name, b.Finish(), {}};
     mesh.Materials = b.Materials();
@@ -514,6 +619,14 @@ Vector3 WheelCentre(const CarDesign& d, int index) {
     const bool left = index % 2 == 0;
     const float x = l.WheelX();
     return {left ? -x : x, d.WheelRadius - k_OriginHeight, l.Axle(index < 2 ? 0 : 1)};
+}
+
+CarTriangles CountTriangles(const CarDesign& design) {
+    CarTriangles counts;
+    BodyMesh(design, &counts);
+    const ModelMesh wheel = WheelMesh(design, 1.0f, "Wheel");
+    counts.Wheel = wheel.Data->Indices.size() / 3;
+    return counts;
 }
 
 Vector3 ComPosition(const CarDesign& d) {

@@ -79,6 +79,14 @@ const CarDesign* FindDesign(const std::string& name);
 // and the collision mesh "Hull" that no node draws.
 Model BuildCarModel(const CarDesign& design);
 
+// What a car costs the renderer, part by part: the body's shell, its glasshouse, the small parts
+// (lamps, grille, mirrors, wings, seats) and one wheel.
+struct CarTriangles {
+    size_t Shell = 0, Glasshouse = 0, Details = 0, Wheel = 0;
+    size_t Total() const { return Shell + Glasshouse + Details + 4 * Wheel; }
+};
+CarTriangles CountTriangles(const CarDesign& design);
+
 // Where wheel `index` (front left, front right, rear left, rear right) stands, in the model's frame.
 Vector3 WheelCentre(const CarDesign& design, int index);
 // The centre of mass, in the model's frame.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace podium::models {
 
 namespace {
@@ -75,19 +77,19 @@ void MeshBuilder::ExtrudeProfile(const std::vector<Vector2>& profileZY, float xL
     }
 }
 
-void MeshBuilder::Box(const Vector3& centre, const Vector3& size) {
-    const Vector3 h = size * 0.5f;
-    const float z0 = centre.z - h.z, z1 = centre.z + h.z, y0 = centre.y - h.y, y1 = centre.y + h.y;
-    ExtrudeProfile({{z0, y0}, {z1, y0}, {z1, y1}, {z0, y1}}, centre.x - h.x, centre.x + h.x);
+void MeshBuilder::Box(const Vector3& centre, const Vector3& size, unsigned faces) {
+    Box(glm::translate(Matrix4(1.0f), centre), size, faces);
 }
 
-void MeshBuilder::Box(const Matrix4& transform, const Vector3& size) {
+void MeshBuilder::Box(const Matrix4& transform, const Vector3& size, unsigned faces) {
     const Vector3 h = size * 0.5f;
     auto at = [&](float x, float y, float z) { return Vector3(transform * Vector4(x * h.x, y * h.y, z * h.z, 1.0f)); };
     const Vector3 centre = at(0, 0, 0);
     const float s[2] = {-1.0f, 1.0f};
     for (int axis = 0; axis < 3; ++axis)
-        for (float side : s) {
+        for (int k = 0; k < 2; ++k) {
+            if (!(faces & (1u << (2 * axis + k)))) continue;
+            const float side = s[k];
             std::vector<Vector3> corners;
             for (float u : {-1.0f, 1.0f, 1.0f, -1.0f}) {
                 const float v = corners.size() < 2 ? -1.0f : 1.0f;
@@ -146,12 +148,15 @@ void MeshBuilder::Loft(const LoftGrid& grid, const std::function<int(size_t, siz
             const Vector3 a = point(i, j), b = point(i, j + 1), c = point(i + 1, j + 1), d = point(i + 1, j);
             Vector3 na = cornerNormal(i, j, i, j), nb = cornerNormal(i, j, i, j + 1);
             Vector3 nc = cornerNormal(i, j, i + 1, j + 1), nd = cornerNormal(i, j, i + 1, j);
+            // A quad with a corner on a lathe's axis is a triangle: its other half draws nothing.
+            const bool firstHalf = math::SqrMagnitude(glm::cross(b - a, c - a)) > k_MinQuadArea * k_MinQuadArea;
+            const bool secondHalf = math::SqrMagnitude(glm::cross(c - a, d - a)) > k_MinQuadArea * k_MinQuadArea;
             if (grid.Flip) {
-                Triangle(material, {a, c, b}, {na, nc, nb});
-                Triangle(material, {a, d, c}, {na, nd, nc});
+                if (firstHalf) Triangle(material, {a, c, b}, {na, nc, nb});
+                if (secondHalf) Triangle(material, {a, d, c}, {na, nd, nc});
             } else {
-                Triangle(material, {a, b, c}, {na, nb, nc});
-                Triangle(material, {a, c, d}, {na, nc, nd});
+                if (firstHalf) Triangle(material, {a, b, c}, {na, nb, nc});
+                if (secondHalf) Triangle(material, {a, c, d}, {na, nc, nd});
             }
         }
 }
@@ -171,6 +176,12 @@ void MeshBuilder::Lathe(const Vector3& centre, const std::vector<Vector2>& profi
         grid.Rings.push_back(std::move(ring));
     }
     Loft(grid, [material](size_t, size_t) { return material; });
+}
+
+size_t MeshBuilder::TriangleCount() const {
+    size_t indices = 0;
+    for (const auto& [material, part] : m_Parts) indices += part.Indices.size();
+    return indices / 3;
 }
 
 std::shared_ptr<MeshData> MeshBuilder::Finish() {

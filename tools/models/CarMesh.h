@@ -26,6 +26,11 @@ struct LoftGrid {
     bool Flip = false;
 };
 
+// A box's faces, by the direction each faces.
+enum BoxFace : unsigned {
+    k_NegX = 1, k_PosX = 2, k_NegY = 4, k_PosY = 8, k_NegZ = 16, k_PosZ = 32, k_AllFaces = 63
+};
+
 class MeshBuilder {
 public:
     // The material the following flat faces use (an index into the model's materials).
@@ -37,9 +42,10 @@ public:
     // A polygon in the y-z plane (points as (z, y)) extruded between x = xLeft and x = xRight,
     // with both caps. The profile must be convex.
     void ExtrudeProfile(const std::vector<Vector2>& profileZY, float xLeft, float xRight);
-    void Box(const Vector3& centre, const Vector3& size);
-    // A box of `size` around the origin, moved by `transform`.
-    void Box(const Matrix4& transform, const Vector3& size);
+    // A box, with only the faces in `faces` (a piece set into the body needs no face inside it).
+    void Box(const Vector3& centre, const Vector3& size, unsigned faces = k_AllFaces);
+    // A box of `size` around the origin, moved by `transform`; `faces` name the box's own sides.
+    void Box(const Matrix4& transform, const Vector3& size, unsigned faces = k_AllFaces);
     // Quad (i, j) of the grid takes the material `materialOf(i, j)` returns (-1: left out).
     void Loft(const LoftGrid& grid, const std::function<int(size_t i, size_t j)>& materialOf);
     // A profile of (radius, x) points turned about the x axis in `segments` steps around
@@ -47,6 +53,7 @@ public:
     void Lathe(const Vector3& centre, const std::vector<Vector2>& profileRX, int segments,
                const std::vector<bool>& creases, int material);
 
+    size_t TriangleCount() const;
     std::shared_ptr<MeshData> Finish();
     // Sub-mesh i's material.
     const std::vector<int>& Materials() const { return m_Materials; }

@@ -80,8 +80,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (only.empty() || std::find(only.begin(), only.end(), info.Name) != only.end()) prefabs.push_back(prefabKey);
-        std::printf("%s: %s, the %s, %.0f km/h, %.0f N·m, %.0f N·m brakes\n", prefabKey.c_str(), car.Name.c_str(),
-                    design.Kind.c_str(), car.MaxSpeedKph, car.EngineTorque, car.BrakeTorque);
+        const podium::models::CarTriangles triangles = podium::models::CountTriangles(design);
+        std::printf("%s: %s, the %s, %.0f km/h, %.0f N·m, %.0f N·m brakes; %zu triangles (shell %zu, glasshouse %zu, "
+                    "small parts %zu, wheel %zu)\n",
+                    prefabKey.c_str(), car.Name.c_str(), design.Kind.c_str(), car.MaxSpeedKph, car.EngineTorque,
+                    car.BrakeTorque, triangles.Total(), triangles.Shell, triangles.Glasshouse, triangles.Details,
+                    triangles.Wheel);
     }
     if (!preview.empty()) {
         if (!podium::models::RenderPreview(prefabs, preview, error)) {
