@@ -531,17 +531,17 @@ std::vector<Vector2> ForSide(std::vector<Vector2> profile, float side) {
     return profile;
 }
 
-// A wheel whose rim faces `side` (+1: the car's right). Eighteen sides read as round at the
+// A wheel whose rim faces `side` (+1: the car's right). Sixteen sides read as round at the
 // garage's distance; the rim is a lip, a dish with spokes and a hub.
 ModelMesh WheelMesh(const CarDesign& d, float side, const char* name) {
-    constexpr int k_Segments = 18;
+    constexpr int k_Segments = 16;
     constexpr int k_HubSegments = 8;
     const float r = d.WheelRadius, h = d.WheelWidth * 0.5f, rim = r * 0.66f, dish = h - 0.04f;
     MeshBuilder b;
     // The inner sidewall is one slope (only the car's underside faces it); the outer shoulder rounds.
     b.Lathe({0, 0, 0},
-            ForSide({{rim, -h}, {r, -h + 0.03f}, {r, h - 0.045f}, {r - 0.014f, h - 0.012f}, {r - 0.05f, h}, {rim, h}}, side),
-            k_Segments, {false, true, false, false, false, false}, k_Tyre);
+            ForSide({{rim, -h}, {r, -h + 0.03f}, {r, h - 0.04f}, {r - 0.04f, h}, {rim, h}}, side),
+            k_Segments, {false, true, false, false, false}, k_Tyre);
     // The lip starts where the sidewall ends: a gap there would show the tyre's inside.
     b.Lathe({0, 0, 0}, ForSide({{rim, h}, {rim * 0.9f, h - 0.004f}, {rim * 0.86f, dish}}, side),
             k_Segments, {false, true, false}, k_Rim);
