@@ -4,7 +4,7 @@
 namespace podium {
 
 void render_internal::CompositeDefines(uint32_t key, std::string& defines) {
-    for (auto [bit, name] : {std::pair{1u, "POST"}, {2u, "ANTIALIAS"}, {4u, "BLOOM"}})
+    for (auto [bit, name] : {std::pair{1u, "POST"}, {2u, "ANTIALIAS"}, {4u, "BLOOM"}, {8u, "SAME_SIZE"}})
         if (key & bit) Define(defines, name, 1);
 }
 
@@ -46,7 +46,8 @@ void Renderer::Impl::CompositeToFrame(PostProcessing* post) {
     glBindFramebuffer(GL_FRAMEBUFFER, Frame.Fbo.Id());
     glViewport(0, 0, Frame.Width, Frame.Height);
     const bool smooth = post ? post->Antialiasing : QualitySettings::Current().EdgeSmoothing;
-    ShaderProgram* program = Composite.Get((post ? 1u : 0u) | (smooth ? 2u : 0u) | (bloom ? 4u : 0u));
+    const bool sameSize = Scene.Width == Frame.Width && Scene.Height == Frame.Height;
+    ShaderProgram* program = Composite.Get((post ? 1u : 0u) | (smooth ? 2u : 0u) | (bloom ? 4u : 0u) | (sameSize ? 8u : 0u));
     if (!program) return;
     ShaderProgram& composite = *program;
     composite.Use();

@@ -16,7 +16,7 @@ bool Renderer::Impl::Build(std::string& error) {
     Effect.Setup("effect", k_EffectVertex, k_EffectFragment, EffectDefines);
     if (!Effect.Build(0x1fu, error) || !Effect.Build(0, error)) return false;
     Composite.Setup("composite", k_FullScreenVertex, k_CompositeFragment, CompositeDefines);
-    if (!Composite.Build(7u, error) || !Composite.Build(0, error)) return false;
+    if (!Composite.Build(15u, error) || !Composite.Build(0, error)) return false;
     if (!Bright.Build("bright", k_FullScreenVertex, k_BrightFragment, error)) return false;
     if (!Blur.Build("blur", k_FullScreenVertex, k_BlurFragment, error)) return false;
     if (!Ui.Build("ui", k_UiVertex, k_UiFragment, error)) return false;

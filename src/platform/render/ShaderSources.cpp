@@ -446,18 +446,28 @@ uniform float u_Aspect;
 
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
+// With the scene the frame's size (SAME_SIZE) each pixel and its corners are whole texels, read
+// without filtering, which costs a software sampler less.
+#ifdef SAME_SIZE
+vec3 SceneAt(vec2 uv, ivec2 offset) {
+    ivec2 last = textureSize(u_Scene, 0) - 1;
+    return texelFetch(u_Scene, clamp(ivec2(gl_FragCoord.xy) + offset, ivec2(0), last), 0).rgb;
+}
+#else
+vec3 SceneAt(vec2 uv, ivec2 offset) { return texture(u_Scene, uv + vec2(offset) * u_TexelSize).rgb; }
+#endif
 // Blends along the edge that runs through the pixel, found from the luma of its four corners.
 // FXAA-style, from the picture's own contrast.
 vec3 SmoothedScene(vec2 uv) {
-    vec3 m = texture(u_Scene, uv).rgb;
+    vec3 m = SceneAt(uv, ivec2(0));
 #ifndef ANTIALIAS
     return m;
 #else
     vec2 t = u_TexelSize;
-    float nw = Luma(texture(u_Scene, uv + vec2(-1.0, -1.0) * t).rgb);
-    float ne = Luma(texture(u_Scene, uv + vec2(1.0, -1.0) * t).rgb);
-    float sw = Luma(texture(u_Scene, uv + vec2(-1.0, 1.0) * t).rgb);
-    float se = Luma(texture(u_Scene, uv + vec2(1.0, 1.0) * t).rgb);
+    float nw = Luma(SceneAt(uv, ivec2(-1, -1)));
+    float ne = Luma(SceneAt(uv, ivec2(1, -1)));
+    float sw = Luma(SceneAt(uv, ivec2(-1, 1)));
+    float se = Luma(SceneAt(uv, ivec2(1, 1)));
     float lm = Luma(m);
     float lo = min(lm, min(min(nw, ne), min(sw, se)));
     float hi = max(lm, max(max(nw, ne), max(sw, se)));

@@ -46,7 +46,7 @@ TEST_F(ShaderVariantsTest, EveryFeatureBuildsAloneAndWithTheOthers) {
          KeysOf(sky_key::k_Headroom | sky_key::k_Sun | sky_key::k_Clouds | sky_key::k_WindowLights,
                 {{0, 3}, {sky_key::k_HorizonShift, 4}})},
         {"effect", shaders::k_EffectVertex, shaders::k_EffectFragment, EffectDefines, KeysOf(16u, {{0, 3}, {2, 3}})},
-        {"composite", shaders::k_FullScreenVertex, shaders::k_CompositeFragment, CompositeDefines, KeysOf(7u, {})},
+        {"composite", shaders::k_FullScreenVertex, shaders::k_CompositeFragment, CompositeDefines, KeysOf(15u, {})},
     };
     for (const auto& shader : shaders) {
         ShaderVariants variants;

@@ -189,7 +189,7 @@ constexpr int k_HorizonShift = 5;   // two bits: the horizon style
 void SkyDefines(uint32_t key, std::string& defines);
 // Effects: the fog mode (two bits), the softness (two bits), whether fog fades them.
 void EffectDefines(uint32_t key, std::string& defines);
-// The composite: post-processing, edge smoothing, bloom.
+// The composite: post-processing, edge smoothing, bloom, the scene at the frame's size.
 void CompositeDefines(uint32_t key, std::string& defines);
 
 inline void Define(std::string& defines, const char* name, uint32_t value) {
