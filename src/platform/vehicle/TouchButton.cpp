@@ -9,6 +9,7 @@ namespace podium {
 PODIUM_REGISTER_COMPONENT(TouchButton)
 
 void TouchButton::OnUpdate() {
+    if (Paused) return;
     const float bound = DriveControls::Value(Control);
     const bool touched = IsPressed();
     pressing = touched || bound > 0.0f;

@@ -18,6 +18,9 @@ public:
     // Read by the race controls each frame.
     float input = 0.0f;
     bool pressing = false;
+    // Set by the race controls while the race is paused: the button holds its value (game time
+    // still creeps then, and a let-go pedal would sink with it).
+    bool Paused = false;
 
     template <class V> void VisitFields(V& v) {
         VisitSelectableFields(v);

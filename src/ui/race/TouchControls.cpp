@@ -2,10 +2,12 @@
 
 #include "cars/CarNitroController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/PlayerInput.h"
 #include "platform/vehicle/TouchButton.h"
+#include "race/RaceManager.h"
 
 namespace podium {
 
@@ -26,6 +28,12 @@ void TouchControls::TakeOverKeyboard(CarController& car) {
 }
 
 void TouchControls::OnUpdate() {
+    if (!m_Race) m_Race = FindObjectOfType<RaceManager>();
+    // While paused the car keeps what it was given, and the buttons what they held.
+    const bool paused = m_Race && m_Race->IsPaused();
+    for (const Ref<TouchButton>* button : {&Left, &Right, &Gas, &Brake, &HandBrake, &Nos})
+        if (TouchButton* b = button->Get()) b->Paused = paused;
+    if (paused) return;
     CarController* car = CarController::CurrentPlayerVehicle();
     if (!car) return;
     TakeOverKeyboard(*car);

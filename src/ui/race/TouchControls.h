@@ -17,6 +17,7 @@ namespace podium {
 class CarController;
 class CarNitroController;
 class PlayerInput;
+class RaceManager;
 class TouchButton;
 
 class TouchControls : public Component {
@@ -48,7 +49,8 @@ private:
 
     Ref<CarNitroController> m_NitroController;
     SteeringRamp m_Steering;
-    Ref<PlayerInput> m_SilencedInput;   // the car's keyboard input, off while these controls drive
+    Ref<PlayerInput> m_SilencedInput;
+    Ref<RaceManager> m_Race;   // the car's keyboard input, off while these controls drive
 };
 
 } // namespace podium

@@ -2,9 +2,12 @@
 
 #include "cars/CarNitroController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/PlayerInput.h"
 #include "platform/vehicle/TouchButton.h"
+#include "race/RaceManager.h"
+#include "track/TrackBuilder.h"
 #include "ui/race/TouchControls.h"
 
 #include <memory>
@@ -109,6 +112,41 @@ TEST_F(TouchControlsTest, CarInputsFollowTheButtonsFrameByFrame) {
         // Written from the button's value of this frame or of the frame before, never scaled.
         EXPECT_TRUE(car->GasInput == gas->input || car->GasInput == before) << frame;
     }
+}
+
+TEST_F(TouchControlsTest, WhilePausedThePedalsAndTheSteeringHoldWhatTheyHad) {
+    Scene& level = MakeScene("Level");
+    testing::BuildTrack(level, testing::CirclePoints(40, 150.0f));
+    testing::LayGround(level, 400.0f);
+    RaceManager* race = level.Adopt(std::make_unique<GameObject>("Race"))->AddComponent<RaceManager>();
+    race->CarCount = 0;
+    CarController* car = MakeCar(false);
+    Press(gas);
+    Press(left);
+    Frames(20);
+    // Let go halfway through the ramp, then the pause: the gas would be falling back, the
+    // steering coming back to the centre.
+    Release(gas);
+    Release(left);
+    Frames(2);
+    race->Pause();
+    Frames(1);
+    const float gasHeld = gas->input, steerHeld = car->SteerInput, gasGiven = car->GasInput;
+    ASSERT_GT(gasHeld, 0.1f);
+    ASSERT_LT(steerHeld, -0.1f);
+    Press(brake);   // a finger on a pedal under the pause menu does nothing either
+    Frames(600);
+    EXPECT_EQ(gas->input, gasHeld);
+    EXPECT_EQ(brake->input, 0.0f);
+    EXPECT_EQ(car->GasInput, gasGiven);
+    EXPECT_EQ(car->SteerInput, steerHeld);
+    EXPECT_EQ(car->BrakeInput, 0.0f);
+    Release(brake);
+    race->Unpause();
+    Frames(10);
+    EXPECT_LT(gas->input, gasHeld) << "let go, it falls again once the race runs";
+    EXPECT_GT(car->SteerInput, steerHeld);
+    Time::SetTimeScale(1.0f);
 }
 
 TEST_F(TouchControlsTest, NitroButtonShowsWithAChargeAndFiresItWhileHeld) {
