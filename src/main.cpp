@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     CLI::Option* seedOption = app.add_option("--seed", seed, "random seed (headless default: 1)");
     app.add_option("--data-dir", options.DataDir, "folder for settings and progress");
     app.add_option("--language", options.Language, "language code, e.g. de or ja");
-    app.add_option("--input", options.InputScriptPath, "headless scripted input file")->check(CLI::ExistingFile);
+    app.add_option("--input", options.InputScriptPath, "scripted input file (key and pointer actions by frame; frames of fixed length)")->check(CLI::ExistingFile);
     app.add_option("--frame-time", options.FrameSeconds, "headless frame time in seconds")
         ->capture_default_str()
         ->check(CLI::Range(0.0001f, 1.0f));

@@ -58,9 +58,10 @@ RunOptions Application::RunOptionsFor(const AppOptions& options) {
     RunOptions run;
     run.Autopilot = options.Autopilot;
     run.CarCount = options.CarCount;
-    // Headless runs and pictures are reproducible: every frame is as long as the next, and loads
-    // land on the same frame however busy the machine is.
-    if (options.Headless || !options.ScreenshotPath.empty()) {
+    // Headless runs, pictures and scripted runs are reproducible: every frame is as long as the
+    // next, and loads land on the same frame however busy the machine is. A script counts frames,
+    // so in a window too it drives as it does headless (slower than real time where frames are).
+    if (options.Headless || !options.ScreenshotPath.empty() || !options.InputScriptPath.empty()) {
         run.FixedFrameSeconds = options.FrameSeconds;
         run.WaitForLoads = true;
     }

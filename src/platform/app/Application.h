@@ -18,8 +18,8 @@ struct AppOptions {
     std::optional<uint64_t> Seed;        // random seed; headless runs default to 1
     std::string DataDir;                 // overrides PODIUM_DATA_DIR and XDG_DATA_HOME
     std::string Language;                // overrides the device language
-    std::string InputScriptPath;         // headless scripted input
-    float FrameSeconds = 1.0f / 60.0f;   // the headless frame time
+    std::string InputScriptPath;         // scripted input, in every mode
+    float FrameSeconds = 1.0f / 60.0f;   // the frame time of headless, picture and scripted runs
     int Width = 1280;
     int Height = 720;
     bool Fullscreen = false;

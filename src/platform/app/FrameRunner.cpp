@@ -36,7 +36,7 @@ bool FrameRunner::Frame() {
     World::Get().Frame(seconds);
     if (m_Settings.Present) Window::Present();
     if (m_Settings.AfterFrame) m_Settings.AfterFrame();
-    if (m_Settings.MaxFramesPerSecond > 0.0f && m_Settings.Run.FixedFrameSeconds <= 0.0f) {
+    if (m_Settings.MaxFramesPerSecond > 0.0f) {
         using Clock = std::chrono::steady_clock;
         const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / m_Settings.MaxFramesPerSecond));
         // A frame that ran late does not earn the next ones a burst to catch up.

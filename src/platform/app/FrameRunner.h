@@ -13,7 +13,8 @@
 // A frame lasts RunOptions::FixedFrameSeconds, or the real time since the last one when that is 0.
 // The cap holds window runs to the display's rate: where vertical sync works the swap already
 // waits as long, and where it does not (some drivers, software rendering) a menu or a paused race
-// would otherwise redraw as fast as the processor allows.
+// would otherwise redraw as fast as the processor allows, and a scripted run of fixed frames would
+// play faster than real time.
 // The run's options hold for as long as the runner lives.
 #include "platform/core/RunOptions.h"
 
@@ -32,7 +33,7 @@ public:
         InputScript* Script = nullptr;  // applied at the start of every frame
         bool Present = false;           // show every frame in the window
         std::function<void()> AfterFrame = nullptr;  // after every frame that ran
-        float MaxFramesPerSecond = 0.0f;  // 0: no cap; only real-time runs are capped
+        float MaxFramesPerSecond = 0.0f;  // 0: no cap (headless runs and pictures)
         bool StopOnFailure = false;     // stop after a frame in which Application::ReportFailure was called
     };
 
