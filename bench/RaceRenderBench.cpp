@@ -16,6 +16,7 @@
 #include "race/RaceManager.h"
 #include "support/AllocationCounter.h"
 #include "support/RaceFrames.h"
+#include "support/RaceWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,29 +35,16 @@ double CpuSeconds(clockid_t clock) {
 }
 
 void BM_RaceFrameRendered(benchmark::State& state) {
-    WindowOptions options;
-    options.Width = 1280;
-    options.Height = 720;
-    options.Offscreen = true;
-    std::string error;
-    if (!Window::Open(options, error)) {
-        state.SkipWithError(("no GL context: " + error).c_str());
-        return;
-    }
+    if (!bench::OpenOffscreenWindow(state, 1280, 720)) return;
     {
         ScopedMemoryStore store;
-        TaskQueue::WaitIdle();
-        World::Reset();
-        QualitySettings::SetQualityLevel(static_cast<int>(state.range(1)));
         const RunOptions::Scope run({.Autopilot = true, .CarCount = 6});
-        const std::string level = "levels/circuit" + std::to_string(state.range(0)) + ".json";
-        if (!SceneManager::LoadScene(level)) {
-            state.SkipWithError(("cannot load " + level).c_str());
+        RaceManager* race = bench::LoadCircuit(state, state.range(0), static_cast<int>(state.range(1)));
+        if (!race) {
             Window::Close();
             return;
         }
         World& world = World::Get();
-        RaceManager* race = FindObjectsOfType<RaceManager>().front();
         // Into the race (the grid, the countdown and a few seconds of driving): mostly without
         // drawing, so that getting there costs little, then drawn small for a while, so that
         // everything a race frame draws has been seen once.

@@ -1,10 +1,13 @@
 #include "support/AllocationCounter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <execinfo.h>
 #include <link.h>
 #include <new>
 #include <unistd.h>
@@ -48,6 +51,29 @@ int CollectDriverRanges(dl_phdr_info* info, size_t, void*) {
     return 0;
 }
 
+// PODIUM_BENCH_TRACE_ALLOCATIONS=N keeps the call stacks of our first N counted allocations and
+// prints them to stderr when counting stops, to find where they come from (addr2line reads them).
+constexpr int k_MaxTraces = 256;
+constexpr int k_TraceDepth = 24;
+struct Trace {
+    void* Frames[k_TraceDepth];
+    int Depth = 0;
+};
+Trace s_Traces[k_MaxTraces];
+int s_TraceLimit = 0;
+std::atomic<int> s_TraceCount{0};
+bool s_TraceLimitRead = false;
+thread_local bool t_Tracing = false;
+
+void Record() {
+    if (t_Tracing) return;
+    const int slot = s_TraceCount.fetch_add(1, std::memory_order_relaxed);
+    if (slot >= s_TraceLimit) return;
+    t_Tracing = true;
+    s_Traces[slot].Depth = backtrace(s_Traces[slot].Frames, k_TraceDepth);
+    t_Tracing = false;
+}
+
 inline void Count(const void* caller) {
     if (!s_Counting.load(std::memory_order_relaxed)) return;
     const auto address = reinterpret_cast<uintptr_t>(caller);
@@ -57,6 +83,7 @@ inline void Count(const void* caller) {
             return;
         }
     s_Ours.fetch_add(1, std::memory_order_relaxed);
+    if (s_TraceLimit > 0) Record();
 }
 
 void* New(size_t size, const void* caller) {
@@ -152,11 +179,26 @@ void StartCountingAllocations() {
     dl_iterate_phdr(CollectDriverRanges, nullptr);
     s_Ours = 0;
     s_Driver = 0;
+    const char* limit = s_TraceLimitRead ? nullptr : std::getenv("PODIUM_BENCH_TRACE_ALLOCATIONS");
+    s_TraceLimitRead = true;
+    if (limit) {
+        s_TraceLimit = std::min(std::atoi(limit), k_MaxTraces);
+        // The first call loads the unwinder, which allocates: not while counting.
+        void* warm[1];
+        backtrace(warm, 1);
+    }
     s_Counting = true;
 }
 
 AllocationCounts StopCountingAllocations() {
     s_Counting = false;
+    const int traced = std::min(s_TraceCount.exchange(0), s_TraceLimit);
+    for (int i = 0; i < traced; ++i) {
+        static constexpr char k_Header[] = "allocation:\n";
+        [[maybe_unused]] const ssize_t written = ::write(2, k_Header, sizeof(k_Header) - 1);
+        backtrace_symbols_fd(s_Traces[i].Frames, s_Traces[i].Depth, 2);
+    }
+    s_TraceLimit -= traced;
     return {s_Ours.load(), s_Driver.load()};
 }
 

@@ -17,7 +17,10 @@ void NitroPickup::OnTrigger(Collider& other) {
     m_Collected = true;
     PickedUp.Raise(*this);
     nitro->AddNitro();
-    Destroy(GetGameObject());
+    if (Reusable)
+        GetGameObject()->SetActive(false);
+    else
+        Destroy(GetGameObject());
 }
 
 } // namespace podium

@@ -70,7 +70,15 @@ void LocalizedText::OnCreate() {
 
 void LocalizedText::OnEnable() {
     FindLabel();
+    if (ShowsWhatWasWritten()) return;
     GetDisplayTextUpdate();
+}
+
+bool LocalizedText::ShowsWhatWasWritten() const {
+    const Text* label = textUpdate.Get();
+    return label && m_TextID != 0 && m_DisplayText && m_Written && m_WrittenId == m_TextID &&
+           m_WrittenUpperCase == m_IsUpperCase && m_WrittenValue == m_DisplayTextValue &&
+           m_WrittenLanguage == LocalizationManager::Instance().CurrentLanguage() && label->GetText() == *m_Written;
 }
 
 void LocalizedText::GetDisplayTextUpdate() {
@@ -84,6 +92,11 @@ void LocalizedText::GetDisplayTextUpdate() {
     if (!label) return;
     if (m_TextID == 0 && label->GetText() == display) return;
     label->SetText(m_IsUpperCase && !display.empty() ? ToUpperInvariant(display) : std::move(display));
+    m_Written = label->GetText();
+    m_WrittenLanguage = LocalizationManager::Instance().CurrentLanguage();
+    m_WrittenValue = m_DisplayTextValue;
+    m_WrittenId = m_TextID;
+    m_WrittenUpperCase = m_IsUpperCase;
 }
 
 } // namespace podium

@@ -1,7 +1,9 @@
 #pragma once
 // A label that shows a text of the localization database instead of a fixed string. It fills the
 // text label on its object when created and every time it is enabled, so a label shown anew reads
-// the database's current language; it does not follow a change of language while it stays shown.
+// the database's current language (a label shown again as it was, in the same language, is left
+// alone: a notice popping up while racing allocates nothing); it does not follow a change of
+// language while it stays shown.
 #include "platform/core/Component.h"
 #include "platform/ui/Text.h"
 
@@ -42,12 +44,20 @@ public:
 
 private:
     void FindLabel() { textUpdate = GetComponent<Text>(); }
+    // The label still shows what was last written to it, from the same text, in the same language.
+    bool ShowsWhatWasWritten() const;
 
     int32_t m_TextID = 0;   // a text id (LocalizeIDAttribute); 0 keeps the label's own text
     bool m_IsUpperCase = false;
     Ref<Text> textUpdate;
     std::optional<std::string> m_DisplayText;
     std::string m_DisplayTextValue;
+    // What was last written to the label, and from what.
+    std::optional<std::string> m_Written;
+    std::optional<std::string> m_WrittenLanguage;
+    std::string m_WrittenValue;
+    int32_t m_WrittenId = 0;
+    bool m_WrittenUpperCase = false;
 };
 
 // Upper case by the language-independent simple mappings (one code point to one code point, so

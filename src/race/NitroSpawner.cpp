@@ -50,6 +50,10 @@ Routine NitroSpawner::Spawn_Coroutine() {
     for (Track* track : FindObjectsOfType<Track>())
         if (track->WaypointCount() > 0) m_Tracks.emplace_back(track);
     if (m_Cars.empty() || m_Tracks.empty() || !m_Template) co_return;
+    // Made hidden, and shown where they are placed.
+    m_Template->SetActive(false);
+    m_Pickups.reserve(k_PreparedPickups);
+    for (int32_t i = 0; i < k_PreparedPickups; ++i) MakePickup();
     for (;;) {
         PlaceOne();
         co_await Seconds(Interval);
@@ -63,8 +67,24 @@ void NitroSpawner::PlaceOne() {
     const float offset = Random::Range(-k_MaxLateralOffset, k_MaxLateralOffset);
     // A car or track that has gone since the lists were taken places nothing this time.
     if (!track || !car) return;
-    Instantiate(*m_Template, PickupPosition(*track, car->CurrentSegmentIdx(), ahead, offset), math::Identity());
+    GameObject* pickup = nullptr;
+    for (const Ref<GameObject>& can : m_Pickups)
+        if (can && !can->ActiveSelf()) {
+            pickup = can.Get();
+            break;
+        }
+    if (!pickup) pickup = MakePickup();
+    pickup->GetTransform().SetPositionAndRotation(PickupPosition(*track, car->CurrentSegmentIdx(), ahead, offset), math::Identity());
+    if (NitroPickup* can = pickup->GetComponent<NitroPickup>()) can->Rearm();
+    pickup->SetActive(true);
     ++m_PlacedCount;
+}
+
+GameObject* NitroSpawner::MakePickup() {
+    GameObject* pickup = Instantiate(*m_Template, Vector3(0.0f), math::Identity());
+    if (NitroPickup* can = pickup->GetComponent<NitroPickup>()) can->Reusable = true;
+    m_Pickups.emplace_back(pickup);
+    return pickup;
 }
 
 void NitroSpawner::OnPickedUp(NitroPickup&) {

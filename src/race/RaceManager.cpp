@@ -78,6 +78,11 @@ Routine RaceManager::Start_Coroutine() {
     }
     LoadSounds();
     RemoveExtraListenerCamera();
+    // The count-down's texts, ready before the label shows them.
+    if (Text* label = MessageText.Get()) {
+        for (const char* number : {"3", "2", "1"}) label->WarmTexts.emplace_back(number);
+        label->WarmTexts.push_back(ToUpperInvariant(LocalizationManager::GetLocalizedText(k_GoTextId)));
+    }
 
     std::vector<Track*> tracks = FindObjectsOfType<Track>();
     if (tracks.empty() || tracks.front()->WaypointCount() == 0) {

@@ -223,6 +223,22 @@ TEST_F(CarNitro, PickUpGivesOneChargeToTheFirstCarThroughIt) {
     third->GetComponent<NitroPickup>()->OnTrigger(*ballCollider);
     EXPECT_FALSE(third->GetComponent<NitroPickup>()->Collected());
     EXPECT_EQ(raised, 2);
+
+    // A can that its spawner places again only hides, and collects again once rearmed.
+    GameObject* kept = Instantiate(*prefab, {70, 1, 50}, math::Identity());
+    const Ref<GameObject> keptRef = kept;
+    NitroPickup* keptCan = kept->GetComponent<NitroPickup>();
+    keptCan->Reusable = true;
+    keptCan->OnTrigger(*carShell);
+    EXPECT_EQ(raised, 3);
+    Frames(1);
+    ASSERT_TRUE(keptRef) << "kept for the next placement";
+    EXPECT_FALSE(kept->ActiveSelf());
+    EXPECT_TRUE(keptCan->Collected());
+    keptCan->Rearm();
+    kept->SetActive(true);
+    keptCan->OnTrigger(*carShell);
+    EXPECT_EQ(raised, 4);
 }
 
 } // namespace

@@ -91,6 +91,32 @@ TEST_F(NitroSpawnerInRace, PlacesOneAsSoonAsTheRaceIsReadyThenOneEveryInterval) 
     }
 }
 
+TEST_F(NitroSpawnerInRace, PlacesACollectedCanAgainAndMakesMoreOnlyWhenAllLieOnTheRoad) {
+    NitroSpawner* spawner = MakeRace(0.5f);
+    ASSERT_TRUE(FramesUntil([&] { return race->IsReady(); }, 600));
+    Frames(1);
+    const auto cans = [] { return FindObjectsOfType<NitroPickup>(true); };
+    ASSERT_EQ(cans().size(), static_cast<size_t>(NitroSpawner::k_PreparedPickups)) << "made while the race loads";
+    ASSERT_EQ(FindObjectsOfType<NitroPickup>().size(), 1u);
+
+    // A car collects the one on the road: it hides, and the next placement shows the same can
+    // somewhere else, collectable again.
+    NitroPickup* first = FindObjectsOfType<NitroPickup>().front();
+    const Vector3 was = first->GetTransform().Position();
+    first->GetGameObject()->SetActive(false);
+    for (NitroPickup* can : cans()) EXPECT_TRUE(can->Reusable);
+    ASSERT_TRUE(FramesUntil([&] { return spawner->PlacedCount() == 2; }, 60));
+    ASSERT_EQ(FindObjectsOfType<NitroPickup>().size(), 1u);
+    EXPECT_EQ(FindObjectsOfType<NitroPickup>().front(), first);
+    EXPECT_NE(first->GetTransform().Position(), was);
+
+    // Uncollected cans stay where they lie; past the prepared ones, more are made.
+    const int32_t placements = NitroSpawner::k_PreparedPickups + 3;
+    ASSERT_TRUE(FramesUntil([&] { return spawner->PlacedCount() == placements; }, 20 * 60));
+    EXPECT_EQ(FindObjectsOfType<NitroPickup>().size(), static_cast<size_t>(placements - 1));
+    EXPECT_EQ(cans().size(), static_cast<size_t>(placements - 1));
+}
+
 TEST_F(NitroSpawnerInRace, RemovesItselfOutsideARace) {
     Scene& scene = MakeScene("Garage");
     auto root = std::make_unique<GameObject>("Spawner");

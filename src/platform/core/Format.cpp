@@ -30,31 +30,43 @@ std::string FloatToString(double value) {
 #endif
 }
 
-std::string FormatArg::ToString(std::string_view style) const {
-    if (m_IsText) return m_Text;
+void FormatArg::AppendTo(std::string& out, std::string_view style) const {
+    if (m_IsText) {
+        out += m_Text;
+        return;
+    }
+    char buffer[64];
     // "D2"/"D3": zero-padded integers; "F1"/"F2": fixed decimals.
     if (style.size() >= 2 && (style[0] == 'D' || style[0] == 'd')) {
         int width = 0;
         std::from_chars(style.data() + 1, style.data() + style.size(), width);
         const long long v = m_IsInteger ? m_Integer : static_cast<long long>(m_Double);
-        std::string digits = std::to_string(v < 0 ? -v : v);
-        if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
-        return v < 0 ? "-" + digits : digits;
+        // The magnitude as unsigned, so that the smallest value has one too.
+        const unsigned long long magnitude = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+        const auto digits = std::to_chars(buffer, buffer + sizeof(buffer), magnitude);
+        const auto length = static_cast<int>(digits.ptr - buffer);
+        if (v < 0) out += '-';
+        if (length < width) out.append(static_cast<size_t>(width - length), '0');
+        out.append(buffer, digits.ptr);
+        return;
     }
     if (style.size() >= 2 && (style[0] == 'F' || style[0] == 'f')) {
         int decimals = 0;
         std::from_chars(style.data() + 1, style.data() + style.size(), decimals);
-        char buffer[64];
         std::snprintf(buffer, sizeof(buffer), "%.*f", decimals, m_IsInteger ? static_cast<double>(m_Integer) : m_Double);
-        return buffer;
+        out += buffer;
+        return;
     }
-    if (m_IsInteger) return std::to_string(m_Integer);
-    return FloatToString(m_Double);
+    if (m_IsInteger) {
+        const auto digits = std::to_chars(buffer, buffer + sizeof(buffer), m_Integer);
+        out.append(buffer, digits.ptr);
+        return;
+    }
+    out += FloatToString(m_Double);
 }
 
-std::string FormatList(std::string_view pattern, const std::vector<FormatArg>& args) {
+std::string FormatList(std::string_view pattern, std::span<const FormatArg> args) {
     std::string out;
-    out.reserve(pattern.size() + 16);
     size_t i = 0;
     while (i < pattern.size()) {
         const char c = pattern[i];
@@ -69,7 +81,7 @@ std::string FormatList(std::string_view pattern, const std::vector<FormatArg>& a
                 if (!number.empty() && parsed.ec == std::errc() && parsed.ptr == number.data() + number.size() &&
                     index >= 0 && index < static_cast<int>(args.size())) {
                     const std::string_view style = colon == std::string_view::npos ? std::string_view() : inner.substr(colon + 1);
-                    out += args[index].ToString(style);
+                    args[index].AppendTo(out, style);
                     i = close + 1;
                     continue;
                 }

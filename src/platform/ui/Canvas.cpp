@@ -94,6 +94,13 @@ bool Canvas::IsRootCanvas() const {
 
 const std::vector<Canvas*>& Canvas::AllEnabled() { return s_Enabled; }
 
+bool Canvas::WarmFor(Vector2 windowSize, uint64_t fonts) {
+    if (m_WarmSize == windowSize && m_WarmFonts == fonts) return false;
+    m_WarmSize = windowSize;
+    m_WarmFonts = fonts;
+    return true;
+}
+
 void Canvas::VisibleRootsInDrawOrder(std::vector<Canvas*>& out) {
     out.clear();
     for (Canvas* canvas : s_Enabled)

@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace podium {
@@ -64,12 +65,18 @@ public:
     bool IsRootCanvas() const;
 
     // Every enabled canvas on an active object, in no particular order (the UI system sorts).
+    // Whether the canvas's texts were warmed (Text::Warm) for this window size and these fonts;
+    // marks them so.
+    bool WarmFor(Vector2 windowSize, uint64_t fonts);
+
     static const std::vector<Canvas*>& AllEnabled();
     // Root canvases that are shown, in drawing order (bottom first). Reuses `out`'s storage.
     static void VisibleRootsInDrawOrder(std::vector<Canvas*>& out);
 
 private:
     float m_ShownAtSeconds = -1.0e9f;
+    Vector2 m_WarmSize{-1.0f};
+    uint64_t m_WarmFonts = 0;
 };
 
 } // namespace podium

@@ -2,6 +2,8 @@
 
 #include "platform/ui/Font.h"
 
+#include <algorithm>
+
 namespace podium {
 
 PODIUM_REGISTER_COMPONENT(Text)
@@ -29,6 +31,7 @@ TextStyle Text::StyleFor(float scale) const {
 }
 
 const TextLayoutResult& Text::LayoutFor(Vector2 size, float scale) {
+    if (!WarmTexts.empty()) Warm(size, scale);
     const TextStyle style = StyleFor(scale);
     const uint64_t fonts = FontLibrary::Get().Generation();
     if (size != m_LaidOutSize || fonts != m_LaidOutFonts || Value != m_LaidOutValue || !SameStyle(style, m_LaidOutStyle)) {
@@ -39,6 +42,28 @@ const TextLayoutResult& Text::LayoutFor(Vector2 size, float scale) {
         m_LaidOutFonts = fonts;
     }
     return m_Layout;
+}
+
+void Text::Warm(Vector2 size, float scale) {
+    const uint64_t fonts = FontLibrary::Get().Generation();
+    if (size == m_WarmSize && scale == m_WarmScale && fonts == m_WarmFonts && WarmTexts.size() == m_WarmCount) return;
+    m_WarmSize = size;
+    m_WarmScale = scale;
+    m_WarmFonts = fonts;
+    m_WarmCount = WarmTexts.size();
+    const TextStyle style = StyleFor(scale);
+    // Only the glyphs and the sizes are wanted.
+    static TextLayoutResult s_Scratch;
+    LayoutText(Value, style, size, s_Scratch);
+    size_t quads = s_Scratch.Quads.size(), length = Value.size();
+    for (const std::string& text : WarmTexts) {
+        LayoutText(text, style, size, s_Scratch);
+        quads = std::max(quads, s_Scratch.Quads.size());
+        length = std::max(length, text.size());
+    }
+    m_Layout.Quads.reserve(quads);
+    Value.reserve(length);
+    m_LaidOutValue.reserve(length);
 }
 
 } // namespace podium

@@ -129,8 +129,21 @@ void UiSystem::Layout(Vector2 windowSize) {
         UiRect shown = window;
         shown.Y += canvas->TransitionOffset(now) * scale;
         m_Alpha = canvas->TransitionAlpha(now);
+        // The glyphs and room for what its hidden parts will show, before they are shown.
+        if (canvas->WarmFor(windowSize, FontLibrary::Get().Generation())) WarmTree(*canvas->GetGameObject(), window, scale, true);
         LayoutTree(*canvas->GetGameObject(), shown, scale, true);
     }
+}
+
+void UiSystem::WarmTree(GameObject& object, const UiRect& parent, float scale, bool root) {
+    UiRect rect = parent;
+    RectTransform* transform = object.GetComponent<RectTransform>();
+    if (transform && !root) rect = transform->ComputeRect(parent, scale);
+    for (const auto& component : object.Components())
+        if (auto* group = dynamic_cast<LayoutGroup*>(component.get()); group && group->Enabled() && scale > 0.0f)
+            group->Arrange(rect.Size() / scale);
+    if (Text* text = object.GetComponent<Text>()) text->Warm(rect.Size(), scale);
+    for (const auto& child : object.Children()) WarmTree(*child, rect, scale, false);
 }
 
 void UiSystem::LayoutTree(GameObject& object, const UiRect& parent, float scale, bool root) {

@@ -60,6 +60,8 @@ public:
 private:
     UiSystem() = default;
     void LayoutTree(GameObject& object, const UiRect& parent, float scale, bool root);
+    // Every text under `object`, shown or not, warmed in the rectangle it would have.
+    void WarmTree(GameObject& object, const UiRect& parent, float scale, bool root);
     void CancelCapture(size_t index);
     void UpdateFocus(bool pointersRouted);
     bool IsLaidOut(const Selectable* widget) const;

@@ -403,22 +403,47 @@ void VehicleSystem::OnPhysicsReset() {
     m_Dirty = true;
 }
 
+bool VehicleSystem::RigsMatch() const {
+    size_t grouped = 0, firstAt = 0;
+    for (const auto& rig : m_Rigs) {
+        if (rig->Wheels.empty()) return false;
+        // The vehicles go in the order of their first wheels.
+        size_t wheel = 0, first = m_Driven.size();
+        for (size_t i = 0; i < m_Driven.size(); ++i) {
+            if (m_Driven[i].first != rig->Body) continue;
+            if (wheel == rig->Wheels.size() || rig->Wheels[wheel] != m_Driven[i].second) return false;
+            first = std::min(first, i);
+            ++wheel;
+        }
+        if (wheel != rig->Wheels.size() || first < firstAt) return false;
+        firstAt = first;
+        grouped += wheel;
+    }
+    return grouped == m_Driven.size();
+}
+
 void VehicleSystem::Rebuild() {
     btDiscreteDynamicsWorld* world = PhysicsWorld::Get().BulletWorld();
     // Group the wheels by body, in the order the wheels joined.
-    std::vector<std::unique_ptr<Rig>> rigs;
+    m_Driven.clear();
     for (WheelCollider* wheel : m_Wheels) {
         Rigidbody* body = wheel->GetGameObject()->GetComponentInParent<Rigidbody>();
         if (body && !body->IsActiveAndEnabled()) body = nullptr;
         wheel->SetAttachedRigidbody(body);
-        if (!body) continue;
+        if (body) m_Driven.emplace_back(body, wheel);
+    }
+    m_Dirty = false;
+    if (RigsMatch()) return;
+    std::vector<std::unique_ptr<Rig>> rigs;
+    for (const auto& driven : m_Driven) {
+        Rigidbody* body = driven.first;
         auto it = std::find_if(rigs.begin(), rigs.end(), [&](const auto& r) { return r->Body == body; });
         if (it == rigs.end()) {
             rigs.push_back(std::make_unique<Rig>());
             rigs.back()->Body = body;
             it = rigs.end() - 1;
         }
-        (*it)->Wheels.push_back(wheel);
+        (*it)->Wheels.push_back(driven.second);
     }
     // Keep the vehicles whose wheel list did not change.
     for (auto& rig : rigs)
@@ -430,7 +455,6 @@ void VehicleSystem::Rebuild() {
     for (auto& old : m_Rigs)
         if (old) old->Detach(world);
     m_Rigs = std::move(rigs);
-    m_Dirty = false;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace podium {
@@ -29,8 +30,13 @@ private:
     VehicleSystem();
     ~VehicleSystem() override;
     void Rebuild();
+    // Whether the wheels' bodies (m_Driven) group exactly as the vehicles there are.
+    bool RigsMatch() const;
 
     std::vector<WheelCollider*> m_Wheels;
+    // Each wheel's body, in the order the wheels joined; kept so that a body coming or going
+    // elsewhere (a pick-up, a respawn) regroups without allocating.
+    std::vector<std::pair<Rigidbody*, WheelCollider*>> m_Driven;
     std::vector<std::unique_ptr<Rig>> m_Rigs;
     bool m_Dirty = false;
 };

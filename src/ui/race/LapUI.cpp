@@ -20,6 +20,7 @@ Routine LapUI::Update_Coroutine() {
     const Ref<Text> label = GetComponent<Text>();
     const Ref<RaceManager> race = FindObjectOfType<RaceManager>();
     if (!label || !race) co_return;
+    label->WarmTexts.emplace_back("0123456789 /");
     while (race && !race->IsReady()) co_await NextFrame{};
     if (!race) co_return;
     const Ref<PositionTracker> car = race->PlayerCar();

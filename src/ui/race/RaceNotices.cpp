@@ -12,7 +12,9 @@ namespace podium {
 
 PODIUM_REGISTER_COMPONENT(RaceNotices)
 
-void RaceNotices::OnCreate() {
+void RaceNotices::OnStart() {
+    // Hidden once the whole race has been made, not before: their texts are then filled in, so
+    // that the interface rasterises them while the race loads.
     if (FinalLapNotice) FinalLapNotice->SetActive(false);
     if (NewRecordNotice) NewRecordNotice->SetActive(false);
 }

@@ -28,7 +28,7 @@ public:
         v("ShowSeconds", ShowSeconds);
     }
 
-    void OnCreate() override;
+    void OnStart() override;
     void OnUpdate() override;
 
 private:

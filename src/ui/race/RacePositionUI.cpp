@@ -18,6 +18,7 @@ Routine RacePositionUI::Update_Coroutine() {
     const Ref<Text> label = GetComponent<Text>();
     const Ref<RaceManager> race = FindObjectOfType<RaceManager>();
     if (!label || !race) co_return;
+    label->WarmTexts.emplace_back("0123456789 /");
     while (race && !race->IsReady()) co_await NextFrame{};
     int32_t prevPosition = -1;
     while (race && label) {

@@ -14,7 +14,10 @@ PODIUM_REGISTER_COMPONENT(RaceStopwatchUI)
 void RaceStopwatchUI::OnCreate() {
     m_RaceManager = FindObjectOfType<RaceManager>();
     m_Text = GetComponent<Text>();
-    if (m_Text) m_Text->SetText("00:00");
+    if (m_Text) {
+        m_Text->SetText("00:00");
+        m_Text->WarmTexts.emplace_back("0123456789:-");
+    }
 }
 
 void RaceStopwatchUI::OnUpdate() {
@@ -23,7 +26,8 @@ void RaceStopwatchUI::OnUpdate() {
     if (!race || !label) return;
     const float t = race->StopwatchTime();
     if (static_cast<int64_t>(t) > static_cast<int64_t>(m_LastTime)) {
-        label->SetText(RaceTime::TimeToString(t));
+        RaceTime::Buffer buffer;
+        label->SetText(RaceTime::WriteTime(t, buffer));
         m_LastTime = t;
     }
 }

@@ -21,6 +21,8 @@ int SpeedUI::DisplayedSpeed(float speedKph, bool useMiles) {
 void SpeedUI::OnCreate() {
     m_Text = GetComponent<Text>();
     for (int i = 0; i < k_TableSize; ++i) m_SpeedTexts[i] = std::to_string(i);
+    if (Text* label = m_Text.Get()) label->WarmTexts.emplace_back("0123456789");
+    if (Text* unit = UnitLabel.Get()) unit->WarmTexts = {"km/h", "mph"};
     RefreshUnits();
 }
 
@@ -35,9 +37,9 @@ void SpeedUI::RefreshUnits() {
     if (Text* unit = UnitLabel.Get()) unit->SetText(m_UseMiles ? "mph" : "km/h");
 }
 
-void SpeedUI::Show(std::string text) {
+void SpeedUI::Show(std::string_view text) {
     Text* label = m_Text.Get();
-    if (label && label->GetText() != text) label->SetText(std::move(text));
+    if (label && label->GetText() != text) label->SetText(text);
 }
 
 void SpeedUI::OnUpdate() {

@@ -37,7 +37,7 @@ public:
     void OnUpdate() override;
 
 private:
-    void Show(std::string text);
+    void Show(std::string_view text);
 
     bool m_UseMiles = false;
     std::array<std::string, k_TableSize> m_SpeedTexts;

@@ -23,6 +23,9 @@ void WrongWayMessage::OnDisable() {
 }
 
 void WrongWayMessage::Watch(PositionTracker& tracker) {
+    // Read in the race's language once, so that a warning shown while racing allocates nothing.
+    m_Warning = ToUpperInvariant(LocalizationManager::GetLocalizedText(k_WrongWayTextId));
+    if (Text* label = GetComponent<Text>()) label->WarmTexts.push_back(m_Warning);
     m_WrongWayChanged = tracker.WrongWayChanged.Subscribe([this](bool wrongWay) { OnWrongWayChanged(wrongWay); });
 }
 
@@ -30,7 +33,7 @@ void WrongWayMessage::OnWrongWayChanged(bool wrongWay) {
     Text* label = GetComponent<Text>();
     if (!label) return;
     if (wrongWay)
-        label->Value = ToUpperInvariant(LocalizationManager::GetLocalizedText(k_WrongWayTextId));
+        label->SetText(m_Warning);
     else
         label->Value.clear();
 }

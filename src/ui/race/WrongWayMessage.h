@@ -7,6 +7,7 @@
 #include "platform/core/Object.h"
 
 #include <cstdint>
+#include <string>
 
 namespace podium {
 
@@ -32,6 +33,7 @@ private:
 
     ScopedConnection m_PlayerCarSpawned;
     ScopedConnection m_WrongWayChanged;
+    std::string m_Warning;
 };
 
 } // namespace podium

@@ -23,6 +23,10 @@ TEST(Format, TextAndFloatArguments) {
     EXPECT_EQ(Format("{0} {1}", "abc", 2.5f), "abc 2.5");
     EXPECT_EQ(Format("{0:D2}", -5), "-05");
     EXPECT_EQ(Format("{0:F1}", 12.345), "12.3");
+    // Text arguments are read where they are, temporaries included.
+    EXPECT_EQ(Format("{1}<{0}", std::string(40, 'a'), std::string("b")), "b<" + std::string(40, 'a'));
+    EXPECT_EQ(Format("{0:D2} {1}", -9223372036854775807LL - 1, 0), "-9223372036854775808 0");
+    EXPECT_EQ(Format("plain"), "plain");
 }
 
 } // namespace

@@ -40,6 +40,8 @@ TEST(RaceHudTimeFormat, MinutesSecondsAndMilliseconds) {
         {3599.999f, "59:59", "59:59.999"},
         {3600.0f, "00:00", "00:00.000"},
         {754.128f, "12:34", "12:34.128"},
+        {std::nanf(""), "00:00", "00:00.000"},
+        {-INFINITY, "00:00", "00:00.000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Time);
