@@ -210,7 +210,24 @@ bool Renderer::Impl::RenderShadowMap(const Camera& camera, float aspect, const V
     glEnable(GL_DEPTH_TEST);
     if (cached) {
         // Drawn rather than blitted: llvmpipe blits depth on the calling thread, a few
-        // milliseconds a frame, while a drawn copy runs on its rasterisers.
+        // milliseconds a frame, while a drawn copy runs on its rasterisers. Only the texels under
+        // the part of the view that receives shadows are read (the filter reaches a few past it):
+        // about half the box.
+        glClear(GL_DEPTH_BUFFER_BIT);
+        Vector2 lo(static_cast<float>(resolution)), hi(0.0f);
+        for (const Vector3& corner : corners) {
+            const Vector4 p = lightViewProjection * Vector4(corner, 1.0f);
+            const Vector2 texel = (Vector2(p) * 0.5f + 0.5f) * static_cast<float>(resolution);
+            lo = glm::min(lo, texel);
+            hi = glm::max(hi, texel);
+        }
+        constexpr float k_FilterTexels = 8.0f;
+        const int x0 = std::clamp(static_cast<int>(std::floor(lo.x - k_FilterTexels)), 0, resolution);
+        const int y0 = std::clamp(static_cast<int>(std::floor(lo.y - k_FilterTexels)), 0, resolution);
+        const int x1 = std::clamp(static_cast<int>(std::ceil(hi.x + k_FilterTexels)), 0, resolution);
+        const int y1 = std::clamp(static_cast<int>(std::ceil(hi.y + k_FilterTexels)), 0, resolution);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
         glDisable(GL_CULL_FACE);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDepthFunc(GL_ALWAYS);
@@ -223,6 +240,7 @@ bool Renderer::Impl::RenderShadowMap(const Camera& camera, float aspect, const V
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++Stats.DrawCalls;
         glDepthFunc(GL_LEQUAL);
+        glDisable(GL_SCISSOR_TEST);
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
