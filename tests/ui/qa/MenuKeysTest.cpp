@@ -102,7 +102,8 @@ bool FramesUntil(F done, int maxFrames = 600) {
     return done();
 }
 
-void PressOnce(const Press& press) {
+// Down for a frame, up the next.
+void PressAndRelease(const Press& press) {
     auto hold = [&](bool down) {
         if (press.KeyCode) Input::SetKey(*press.KeyCode, down);
         if (press.Pad) Input::SetGamepadButton(*press.Pad, down);
@@ -113,6 +114,10 @@ void PressOnce(const Press& press) {
     Input::BeginFrame();
     hold(false);
     World::Get().Frame(k_FrameSeconds);
+}
+
+void PressOnce(const Press& press) {
+    PressAndRelease(press);
     // A car being loaded holds the car screen's buttons off for a moment.
     ASSERT_TRUE(FramesUntil([] { return !Cars() || !Cars()->IsRefreshing(); }));
     Settle();
@@ -220,9 +225,12 @@ const std::vector<MenuCase> k_Cases = {
      },
      "Start Button"},
     {"PauseMenuDownDownEnterQuitsToTheGarage", Place::Race, [] { PressOnce(K(Key::Escape)); },
-     {K(Key::Down), K(Key::Down), K(Key::Enter)},
+     {K(Key::Down), K(Key::Down)},
      [] {
-         EXPECT_TRUE(LoadingScreen::IsShown());
+         // Pressed here, not with the keys: their settling frames can see the whole garage in when
+         // its load is quick, and the cover gone again.
+         PressAndRelease(K(Key::Enter));
+         EXPECT_TRUE(LoadingScreen::IsShown()) << "the change to the garage is covered";
          EXPECT_TRUE(FramesUntil([] { return SceneManager::IsSceneLoaded("Garage"); })) << "the garage loads";
      },
      "Resume"},
