@@ -78,8 +78,10 @@ bool HidesWindow(Image& image, const UiRect& nodeRect, float alpha, Vector2 wind
 }
 
 // A dark halo for light backgrounds, the interface's amber for dark ones, a thin light core:
-// readable over any screen. It keeps the widget's corners and follows its pressed size.
-void AppendFocusRing(UiDrawList& list, const UiSystem::Node& node) {
+// readable over any screen. It keeps the widget's corners and follows its pressed size; where it
+// would leave the window (a widget at its edge) every layer's side moves in by as much, so the
+// whole ring shows, over the widget's edge there.
+void AppendFocusRing(UiDrawList& list, const UiSystem::Node& node, Vector2 windowSize) {
     constexpr float k_GapRefPx = 8.0f;
     constexpr float k_HaloRefPx = 7.0f;
     constexpr float k_AmberRefPx = 10.0f;
@@ -89,10 +91,15 @@ void AppendFocusRing(UiDrawList& list, const UiSystem::Node& node) {
     constexpr Color k_Core{1.0f, 0.96f, 0.85f, 1.0f};
     const float s = node.Scale;
     const float corner = node.ImageWidget ? node.ImageWidget->CornerRadius * s : 0.0f;
-    auto grown = [&](float by) {
-        return UiRect{node.Rect.X - by, node.Rect.Y - by, node.Rect.Width + 2.0f * by, node.Rect.Height + 2.0f * by};
-    };
     const float outer = (k_GapRefPx + k_AmberRefPx + k_HaloRefPx) * s;
+    const float inLeft = std::max(0.0f, outer - node.Rect.X);
+    const float inTop = std::max(0.0f, outer - node.Rect.Y);
+    const float inRight = std::max(0.0f, node.Rect.X + node.Rect.Width + outer - windowSize.x);
+    const float inBottom = std::max(0.0f, node.Rect.Y + node.Rect.Height + outer - windowSize.y);
+    auto grown = [&](float by) {
+        return UiRect{node.Rect.X - by + inLeft, node.Rect.Y - by + inTop, node.Rect.Width + 2.0f * by - inLeft - inRight,
+                      node.Rect.Height + 2.0f * by - inTop - inBottom};
+    };
     ui::AppendRoundedBorder(list, grown(outer), corner + outer, k_HaloRefPx * s, Faded(k_Halo, node.Alpha));
     const float amber = (k_GapRefPx + k_AmberRefPx) * s;
     ui::AppendRoundedBorder(list, grown(amber), corner + amber, k_AmberRefPx * s, Faded(k_Amber, node.Alpha));
@@ -297,7 +304,7 @@ void UiSystem::BuildDrawList(UiDrawList& out, Vector2 windowSize) {
         if (focused && node.Widget == focused) ringNode = &node;
     const size_t ringAt = ringNode ? ringNode->SubtreeEnd : m_Nodes.size() + 1;
     for (size_t i = 0; i <= m_Nodes.size(); ++i) {
-        if (i == ringAt) AppendFocusRing(out, *ringNode);
+        if (i == ringAt) AppendFocusRing(out, *ringNode, windowSize);
         if (i == m_Nodes.size()) break;
         const Node& node = m_Nodes[i];
         if (node.Alpha <= 0.0f) continue;

@@ -222,6 +222,44 @@ TEST_F(FocusTest, APointerPressHidesTheRingUntilAKeyIsUsed) {
     EXPECT_GT(maxX, b->ScreenRect().X + b->ScreenRect().Width);
 }
 
+TEST_F(FocusTest, TheRingOfAWidgetAtTheWindowsEdgeShowsWholeInsideTheWindow) {
+    Button* button = MakeButton("Edge", {960, 540});
+    Step();
+    ASSERT_TRUE(UiSystem::Get().FocusRingShown());
+    struct Case {
+        const char* Where;
+        Vector2 Center;
+    };
+    // A 300 x 130 button touching each edge, and a corner.
+    const Case cases[] = {
+        {"bottom", {960, 1015}}, {"top", {960, 65}}, {"left", {150, 540}}, {"right", {1770, 540}}, {"corner", {1770, 1015}},
+        {"middle", {960, 540}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Where);
+        button->GetComponent<RectTransform>()->Place({0.0f, 0.0f}, c.Center, {300.0f, 130.0f});
+        Step();
+        UiDrawList list;
+        UiSystem::Get().BuildDrawList(list, {1920.0f, 1080.0f});
+        Vector2 low{1e9f}, high{-1e9f};
+        for (const UiVertex& v : list.Vertices) {
+            low = glm::min(low, v.Position);
+            high = glm::max(high, v.Position);
+        }
+        const UiRect& r = button->ScreenRect();
+        // Inside the window, reaching its edge where the widget does, and outside the widget's
+        // rectangle on every side away from an edge.
+        const auto atOrAround = [](float ring, float widget, float edge, bool outward) {
+            if (widget == edge) return ring == edge;
+            return outward ? ring > widget + 5.0f : ring < widget - 5.0f;
+        };
+        EXPECT_TRUE(atOrAround(low.x, r.X, 0.0f, false)) << low.x;
+        EXPECT_TRUE(atOrAround(low.y, r.Y, 0.0f, false)) << low.y;
+        EXPECT_TRUE(atOrAround(high.x, r.X + r.Width, 1920.0f, true)) << high.x;
+        EXPECT_TRUE(atOrAround(high.y, r.Y + r.Height, 1080.0f, true)) << high.y;
+    }
+}
+
 TEST_F(FocusTest, OnlyTheTopScopeTakesTheFocusAndAScopeStartsOverWhenShownAgain) {
     Button* screenButton = MakeButton("Screen", {960, 300});
     MakeButton("Screen 2", {960, 600});
