@@ -78,6 +78,8 @@ Routine RaceManager::Start_Coroutine() {
     }
     LoadSounds();
     RemoveExtraListenerCamera();
+    // Room for every car's finish, so that crossing the line allocates nothing.
+    m_Finishes.reserve(static_cast<size_t>(std::max<int32_t>(RunOptions::Current().CarCount, CarCount)) + 1);
     // The count-down's texts, ready before the label shows them.
     if (Text* label = MessageText.Get()) {
         for (const char* number : {"3", "2", "1"}) label->WarmTexts.emplace_back(number);

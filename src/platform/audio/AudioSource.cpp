@@ -15,6 +15,9 @@ PODIUM_REGISTER_COMPONENT(AudioSource)
 namespace {
 // Enough for a burst of pick-up chimes and thuds on one object; past it the oldest is cut off.
 constexpr size_t k_MaxOneShotsPerSource = 16;
+// Made with the source, so that the first few overlapping one-shots (a scrape and its bumps while
+// racing) allocate nothing.
+constexpr size_t k_PreparedOneShots = 4;
 } // namespace
 
 std::shared_ptr<AudioClip> AudioSource::Clip() {
@@ -108,6 +111,8 @@ bool AudioSource::IsPlaying() const {
 float AudioSource::Time() const { return m_Main.Time(); }
 
 void AudioSource::OnCreate() {
+    m_OneShots.reserve(k_MaxOneShotsPerSource);
+    while (m_OneShots.size() < k_PreparedOneShots) m_OneShots.push_back(std::make_unique<AudioVoice>());
     if (m_Clip.Data || m_Clip.Key.empty()) return;
     // Decode ahead so that the first Play() does not stall the frame.
     Ref<AudioSource> self(this);
