@@ -234,6 +234,19 @@ TEST_F(RaceNoticesTest, FinalLapAsTheLastLapBeginsAndNewRecordAtTheLineWhenTheRe
     EXPECT_NEAR(SavedProgress::RecordTime(0), race->StopwatchTime(), 1e-3f);
 }
 
+TEST_F(RaceNoticesTest, HiddenFromTheStartWithTheirTextsAlreadyFilledIn) {
+    // Filled while the race loads, so that the interface has their glyphs before they show.
+    RunUntil([] { return false; }, 0.1f);
+    RaceNotices& notices = Notices();
+    for (GameObject* notice : {notices.FinalLapNotice.Get(), notices.NewRecordNotice.Get()}) {
+        SCOPED_TRACE(notice->Name);
+        EXPECT_FALSE(notice->ActiveSelf());
+        const Text* label = notice->GetComponentInChildren<Text>(true);
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->Value.empty());
+    }
+}
+
 TEST_F(RaceNoticesTest, ADebugFinishAnnouncesNoRecord) {
     ASSERT_TRUE(RunUntil([&] { return race->StopwatchTime() > 3.0f; }, 60.0f));
     race->DebugFinishRace(0);
