@@ -174,6 +174,7 @@ const GpuMesh* Renderer::Impl::MeshFor(const std::shared_ptr<MeshData>& mesh) {
     }
     gpu.Center = (lo + hi) * 0.5f;
     gpu.Radius = glm::length(hi - lo) * 0.5f;
+    gpu.HalfExtent = (hi - lo) * 0.5f;
     return &gpu;
 }
 

@@ -103,12 +103,12 @@ uint32_t Renderer::Impl::LitKeyFor(const DrawItem& item, bool textured, int& lig
         if (nearest > reach * 0.7f) taps = 1u;
         if (nearest < reach) key |= taps << k_TapsShift;
     }
-    // The picked lights whose reach touches the draw, nearest the camera first as picked.
+    // The picked lights whose reach touches the draw's box, nearest the camera first as picked.
     for (int i = 0; i < LightCount; ++i) {
         const Vector4& at = LightPositions[static_cast<size_t>(i)];
-        const float reach = 1.0f / at.w + item.Radius;
-        const Vector3 apart = Vector3(at) - item.Center;
-        if (glm::dot(apart, apart) >= reach * reach) continue;
+        const float reach = 1.0f / at.w;
+        const Vector3 outside = glm::max(glm::abs(Vector3(at) - item.Center) - item.HalfExtent, Vector3(0.0f));
+        if (glm::dot(outside, outside) >= reach * reach) continue;
         const size_t slot = static_cast<size_t>(lightCount++);
         DrawLightPositions[slot] = at;
         DrawLightColors[slot] = LightColors[static_cast<size_t>(i)];
@@ -405,13 +405,14 @@ void Renderer::Impl::RenderCamera(Camera& camera, Vector2 sceneSize) {
         for (size_t i = 0; i < gpu->SubMeshes.size(); ++i) {
             const Material& material = renderer.MaterialFor(i);
             DrawItem item{gpu, model, gpu->SubMeshes[i].FirstIndex, gpu->SubMeshes[i].IndexCount, &material,
-                          renderer.ReceiveShadows, distance, center, gpu->Radius * MaxScale(model)};
+                          renderer.ReceiveShadows, distance, center, gpu->Radius * MaxScale(model),
+                          WorldHalfExtent(model, gpu->HalfExtent)};
             (material.Transparent ? Transparent : Opaque).push_back(item);
         }
     });
     ForEachVisibleBatch(camera, planes, false, [&](const StaticBatch& batch, const GpuMesh* gpu) {
         const DrawItem item{gpu, Matrix4(1.0f), 0, static_cast<uint32_t>(batch.Source->Indices.size()), &batch.Mat,
-                            batch.ReceiveShadows, glm::length(gpu->Center - eye), gpu->Center, gpu->Radius};
+                            batch.ReceiveShadows, glm::length(gpu->Center - eye), gpu->Center, gpu->Radius, gpu->HalfExtent};
         (batch.Mat.Transparent ? Transparent : Opaque).push_back(item);
     });
     // Near to far saves shading hidden pixels; transparent surfaces go far to near.

@@ -369,6 +369,24 @@ TEST_F(RendererTest, LocalLightsLightWhatIsWithinTheirReach) {
     }
 }
 
+TEST_F(RendererTest, LocalLightsReachTheFarEndOfATurnedMesh) {
+    // A long strip of ground laid along z by turning a strip along x, and a lamp over its far
+    // end: well inside its reach, however far from the strip's middle.
+    FindObjectOfType<RenderSettings>()->AmbientIntensity = 0.0f;
+    AddCamera({0, 30, 30}, {90, 0, 0});
+    GameObject& strip = AddMesh("primitives/Plane", {0, 0, 0}, {80, 1, 8}, {0.8f, 0.8f, 0.8f, 1.0f}, false);
+    strip.GetTransform().SetLocalEulerAngles({0, 90, 0});
+    GameObject& lamp = *m_Scene->CreateObject("Lamp");
+    lamp.GetTransform().LocalPosition = {0, 2, 36};
+    Light* light = lamp.AddComponent<Light>();
+    light->Type = LightType::Point;
+    light->Range = 4.0f;
+    light->Intensity = 2.0f;
+    Render();
+    const Vector3 under = Camera::Main()->WorldToScreenPoint({0, 0, 36}, {k_Width, k_Height});
+    EXPECT_GT(Pixel(static_cast<int>(under.x), static_cast<int>(under.y)).Brightness(), 100);
+}
+
 TEST_F(RendererTest, SkidMarksDarkenTheRoadAtEveryLevel) {
     AddCamera({0, 12, 0}, {90, 0, 0});
     AddSun({60, 30, 0});

@@ -87,6 +87,7 @@ struct GpuMesh {
     std::vector<SubMesh> SubMeshes;
     Vector3 Center{0.0f};
     float Radius = 0.0f;
+    Vector3 HalfExtent{0.0f};   // of the box round it, from the centre
 };
 
 struct GpuImage {
@@ -168,8 +169,9 @@ struct DrawItem {
     const Material* Mat = nullptr;
     bool ReceiveShadows = true;
     float Distance = 0.0f;   // of its centre from the camera
-    Vector3 Center{0.0f};    // of its bounding sphere, in the world
+    Vector3 Center{0.0f};    // of its bounding sphere and box, in the world
     float Radius = 0.0f;
+    Vector3 HalfExtent{0.0f};   // of the box, along the world's axes
 };
 
 // What a lit draw's program is built with (the features of k_LitFragment).
@@ -241,6 +243,11 @@ inline bool SphereVisible(const Planes& planes, const Vector3& center, float rad
     for (const Vector4& p : planes)
         if (glm::dot(Vector3(p), center) + p.w < -radius) return false;
     return true;
+}
+
+// The half size along the world's axes of a box turned and scaled by `m`.
+inline Vector3 WorldHalfExtent(const Matrix4& m, const Vector3& half) {
+    return glm::abs(Vector3(m[0])) * half.x + glm::abs(Vector3(m[1])) * half.y + glm::abs(Vector3(m[2])) * half.z;
 }
 
 inline float MaxScale(const Matrix4& m) {
