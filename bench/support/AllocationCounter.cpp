@@ -74,14 +74,34 @@ void Record() {
     t_Tracing = false;
 }
 
-inline void Count(const void* caller) {
-    if (!s_Counting.load(std::memory_order_relaxed)) return;
-    const auto address = reinterpret_cast<uintptr_t>(caller);
+bool InDriver(const void* code) {
+    const auto address = reinterpret_cast<uintptr_t>(code);
     for (int i = 0; i < s_DriverRangeCount; ++i)
-        if (address >= s_DriverRanges[i].Begin && address < s_DriverRanges[i].End) {
-            s_Driver.fetch_add(1, std::memory_order_relaxed);
-            return;
-        }
+        if (address >= s_DriverRanges[i].Begin && address < s_DriverRanges[i].End) return true;
+    return false;
+}
+
+// The driver's compiler uses the standard library's strings and containers, which resolve to the
+// copies in our binary: its allocations then show the driver only a few frames up.
+bool CalledFromDriver(const void* caller) {
+    if (InDriver(caller)) return true;
+    constexpr int k_Depth = 10;
+    void* frames[k_Depth];
+    t_Tracing = true;
+    const int depth = backtrace(frames, k_Depth);
+    t_Tracing = false;
+    for (int i = 0; i < depth; ++i)
+        if (InDriver(frames[i])) return true;
+    return false;
+}
+
+inline void Count(const void* caller) {
+    // t_Tracing: the counter's own unwinding.
+    if (!s_Counting.load(std::memory_order_relaxed) || t_Tracing) return;
+    if (CalledFromDriver(caller)) {
+        s_Driver.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
     s_Ours.fetch_add(1, std::memory_order_relaxed);
     if (s_TraceLimit > 0) Record();
 }
@@ -181,12 +201,10 @@ void StartCountingAllocations() {
     s_Driver = 0;
     const char* limit = s_TraceLimitRead ? nullptr : std::getenv("PODIUM_BENCH_TRACE_ALLOCATIONS");
     s_TraceLimitRead = true;
-    if (limit) {
-        s_TraceLimit = std::min(std::atoi(limit), k_MaxTraces);
-        // The first call loads the unwinder, which allocates: not while counting.
-        void* warm[1];
-        backtrace(warm, 1);
-    }
+    if (limit) s_TraceLimit = std::min(std::atoi(limit), k_MaxTraces);
+    // The first call loads the unwinder, which allocates: not while counting.
+    void* warm[1];
+    backtrace(warm, 1);
     s_Counting = true;
 }
 

@@ -6,14 +6,14 @@ namespace podium {
 
 bool Renderer::Impl::Build(std::string& error) {
     using namespace shaders;
-    Lit.Setup("lit", k_LitVertex, k_LitFragment, LitDefines);
+    Lit.Setup("lit", k_LitVertex, k_LitFragment, LitDefines, LitSiblings);
     // The fullest and the plainest variant now, so that a shader that does not build shows at once.
     if (!Lit.Build(lit_key::k_Count - 1, error) || !Lit.Build(0, error)) return false;
     if (!Depth.Build("depth", k_DepthVertex, k_DepthFragment, error)) return false;
     if (!DepthCopy.Build("depth copy", k_FullScreenVertex, k_DepthCopyFragment, error)) return false;
     Sky.Setup("sky", k_SkyVertex, k_SkyFragment, SkyDefines);
     if (!Sky.Build(0xffu, error) || !Sky.Build(0, error)) return false;
-    Effect.Setup("effect", k_EffectVertex, k_EffectFragment, EffectDefines);
+    Effect.Setup("effect", k_EffectVertex, k_EffectFragment, EffectDefines, EffectSiblings);
     if (!Effect.Build(0x1fu, error) || !Effect.Build(0, error)) return false;
     Composite.Setup("composite", k_FullScreenVertex, k_CompositeFragment, CompositeDefines);
     if (!Composite.Build(15u, error) || !Composite.Build(0, error)) return false;
@@ -25,6 +25,14 @@ bool Renderer::Impl::Build(std::string& error) {
 
     EffectVao.Create();
     EffectVbo.Create();
+    // Room for a busy race's smoke, sparks, glows and a full set of tyre marks (a few hundred KB),
+    // so that the effects' vertices do not grow their storage a step at a time during a race.
+    constexpr size_t k_EffectQuads = 2048;
+    EffectVertices.reserve(12 * k_EffectQuads);   // also takes the others for the one upload
+    AdditiveVertices.reserve(6 * k_EffectQuads);
+    ShadowVertices.reserve(6 * k_EffectQuads);
+    LinePoints.reserve(256);
+    Casters.reserve(1024);
     glBindVertexArray(EffectVao.Id());
     glBindBuffer(GL_ARRAY_BUFFER, EffectVbo.Id());
     glEnableVertexAttribArray(0);

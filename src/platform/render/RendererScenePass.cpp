@@ -14,6 +14,19 @@ void render_internal::LitDefines(uint32_t key, std::string& defines) {
     Define(defines, "FOG_MODE", (key >> k_FogShift) & 3u);
 }
 
+void render_internal::LitSiblings(uint32_t key, std::vector<uint32_t>& siblings) {
+    using namespace lit_key;
+    if (key & k_Unlit) return;
+    // A draw's shadow filter follows its distance and its lights the lamps in reach: every filter
+    // this quality level can pick, with and without lights.
+    const QualityLevel& quality = QualitySettings::Current();
+    const uint32_t own = (key >> k_TapsShift) & 3u;
+    const uint32_t top = !quality.Shadows ? 0u : quality.ShadowFilterTaps > 5 ? 3u : quality.ShadowFilterTaps > 2 ? 2u : 1u;
+    const uint32_t base = key & ~(3u << k_TapsShift) & ~k_LocalLights;
+    for (uint32_t taps = 0; taps <= std::max(own, top); ++taps)
+        for (uint32_t lights : {0u, k_LocalLights}) siblings.push_back(base | taps << k_TapsShift | lights);
+}
+
 void render_internal::SkyDefines(uint32_t key, std::string& defines) {
     using namespace sky_key;
     Define(defines, "FOG_MODE", key & 3u);
@@ -26,6 +39,12 @@ void render_internal::EffectDefines(uint32_t key, std::string& defines) {
     Define(defines, "FOG_MODE", key & 3u);
     Define(defines, "SOFT", (key >> 2) & 3u);
     if (key & 16u) Define(defines, "FOG_FADES", 1);
+}
+
+void render_internal::EffectSiblings(uint32_t key, std::vector<uint32_t>& siblings) {
+    // Smoke, sparks, glows and marks come and go during a race under the level's one fog.
+    for (uint32_t soft = 0; soft < 3; ++soft)
+        for (uint32_t fades : {0u, 16u}) siblings.push_back((key & 3u) | soft << 2 | fades);
 }
 
 void Renderer::Impl::SetAtmosphere(ShaderProgram& program, bool fog) {

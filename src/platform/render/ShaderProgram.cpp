@@ -60,6 +60,12 @@ bool ShaderProgram::Build(std::string_view name, std::string_view vertexBody, st
     }
     glDetachShader(m_Program.Id(), vertex.Id());
     glDetachShader(m_Program.Id(), fragment.Id());
+    // Room for every uniform and a few names the variant compiled out, so that the first frame
+    // that sets them does not allocate.
+    GLint uniforms = 0;
+    glGetProgramiv(m_Program.Id(), GL_ACTIVE_UNIFORMS, &uniforms);
+    m_Locations.clear();
+    m_Locations.reserve(static_cast<size_t>(std::max(uniforms, 0)) + 16);
     return true;
 }
 
@@ -68,12 +74,14 @@ void ShaderProgram::Release() {
     m_Locations.clear();
 }
 
-void ShaderVariants::Setup(const char* name, const char* vertexBody, const char* fragmentBody, DefinesFor defines) {
+void ShaderVariants::Setup(const char* name, const char* vertexBody, const char* fragmentBody, DefinesFor defines,
+                           SiblingsOf siblings) {
     Release();
     m_Name = name;
     m_Vertex = vertexBody;
     m_Fragment = fragmentBody;
     m_Defines = defines;
+    m_Siblings = siblings;
 }
 
 bool ShaderVariants::Build(uint32_t key, std::string& error) {
@@ -88,6 +96,14 @@ ShaderProgram* ShaderVariants::Get(uint32_t key) {
     if (it == m_Programs.end()) {
         std::string error;
         if (!Build(key, error)) Log::Error(error);
+        if (m_Siblings) {
+            m_SiblingKeys.clear();
+            m_Siblings(key, m_SiblingKeys);
+            for (uint32_t sibling : m_SiblingKeys) {
+                if (m_Programs.count(sibling) != 0) continue;
+                if (!Build(sibling, error)) Log::Error(error);
+            }
+        }
         it = m_Programs.find(key);
     }
     return it->second.Valid() ? &it->second : nullptr;
@@ -96,10 +112,10 @@ ShaderProgram* ShaderVariants::Get(uint32_t key) {
 void ShaderVariants::Release() { m_Programs.clear(); }
 
 GLint ShaderProgram::Location(const char* name) {
-    auto it = m_Locations.find(name);
-    if (it != m_Locations.end()) return it->second;
+    for (const auto& [known, location] : m_Locations)
+        if (known == name) return location;
     const GLint location = glGetUniformLocation(m_Program.Id(), name);
-    m_Locations.emplace(name, location);
+    m_Locations.emplace_back(name, location);
     return location;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace podium {
 
@@ -22,7 +24,7 @@ public:
     void Use() const { glUseProgram(m_Program.Id()); }
 
     // `name` must outlive the program (uniform names are string literals): the cache is keyed by
-    // the pointer, so the per-frame uniform updates never build strings.
+    // the pointer, so the per-frame uniform updates never build strings nor allocate.
     GLint Location(const char* name);
     void Set(const char* name, int value) { glUniform1i(Location(name), value); }
     void Set(const char* name, float value) { glUniform1f(Location(name), value); }
@@ -43,7 +45,7 @@ public:
 
 private:
     gl::Program m_Program;
-    std::unordered_map<const char*, GLint> m_Locations;
+    std::vector<std::pair<const char*, GLint>> m_Locations;   // a few dozen: a scan beats hashing
 };
 
 // One shader source built into programs that differ by the features a key turns on (#define
@@ -53,10 +55,17 @@ private:
 class ShaderVariants {
 public:
     using DefinesFor = void (*)(uint32_t key, std::string& defines);
-    void Setup(const char* name, const char* vertexBody, const char* fragmentBody, DefinesFor defines);
-    // The program for `key`, built now if it is new; nullptr (the error logged once) if it does
-    // not build.
+    // The keys a draw that asked for `key` may ask for next without anything new in the scene
+    // (the same material nearer or farther, in or out of a lamp's reach).
+    using SiblingsOf = void (*)(uint32_t key, std::vector<uint32_t>& siblings);
+    void Setup(const char* name, const char* vertexBody, const char* fragmentBody, DefinesFor defines,
+               SiblingsOf siblings = nullptr);
+    // The program for `key`, built now if it is new, its siblings with it, so that a level's first
+    // frames build what its race will draw and no compile lands mid-race; nullptr (the error
+    // logged once) if it does not build.
     ShaderProgram* Get(uint32_t key);
+    // Whether `key` has been built (or tried).
+    bool Has(uint32_t key) const { return m_Programs.count(key) != 0; }
     // Builds `key` now, reporting the compiler's log.
     bool Build(uint32_t key, std::string& error);
     void Release();
@@ -66,6 +75,8 @@ private:
     const char* m_Vertex = "";
     const char* m_Fragment = "";
     DefinesFor m_Defines = nullptr;
+    SiblingsOf m_Siblings = nullptr;
+    std::vector<uint32_t> m_SiblingKeys;
     std::unordered_map<uint32_t, ShaderProgram> m_Programs;   // a failed build stays, invalid
 };
 

@@ -3,6 +3,7 @@
 // show only as something missing from a race.
 #include "RenderFixture.h"
 
+#include "platform/render/QualitySettings.h"
 #include "platform/render/ShaderSources.h"
 #include "platform/render/internal/RendererImpl.h"
 
@@ -68,6 +69,50 @@ TEST_F(ShaderVariantsTest, KeysTurnOnTheirOwnDefinesOnly) {
     SkyDefines(2u | sky_key::k_Clouds | 3u << sky_key::k_HorizonShift, defines);
     for (const char* on : {"FOG_MODE 2", "CLOUDS 1", "HORIZON 3"}) EXPECT_NE(defines.find(on), std::string::npos) << on;
     for (const char* off : {"SUN", "WINDOW_LIGHTS", "HEADROOM"}) EXPECT_EQ(defines.find(off), std::string::npos) << off;
+}
+
+// A draw's filter follows its distance and its lights the lamps in reach: asked for one, the
+// variants build what the same material may ask for later in a race, so no compile lands then.
+TEST_F(ShaderVariantsTest, ALitKeyBringsTheFiltersAndLightsItsMaterialMayNeed) {
+    using namespace render_internal;
+    using namespace lit_key;
+    const uint32_t material = k_Textured | k_Glossy | 1u << k_FogShift;
+    auto taps = [](uint32_t t) { return t << k_TapsShift; };
+    const struct {
+        int Quality;
+        uint32_t Asked;
+        std::vector<uint32_t> Built, NotBuilt;
+    } cases[] = {
+        // Medium filters over four lookups at most: no nine-lookup variant.
+        {1, material | taps(2),
+         {material, material | k_LocalLights, material | taps(1), material | taps(1) | k_LocalLights,
+          material | taps(2) | k_LocalLights},
+         {material | taps(3), material | k_Unlit}},
+        // Low has no sun shadow: a lit key brings its lamps' variant only.
+        {0, material, {material | k_LocalLights}, {material | taps(1), material | taps(1) | k_LocalLights}},
+        {2, material | k_LocalLights, {material | taps(3), material | taps(3) | k_LocalLights}, {}},
+        // Unlit draws have no filter nor lights to vary.
+        {2, material | k_Unlit, {}, {material | k_Unlit | k_LocalLights, material | k_Unlit | taps(1)}},
+    };
+    for (const auto& c : cases) {
+        QualitySettings::SetQualityLevel(c.Quality);
+        ShaderVariants variants;
+        variants.Setup("lit", shaders::k_LitVertex, shaders::k_LitFragment, LitDefines, LitSiblings);
+        ASSERT_NE(variants.Get(c.Asked), nullptr);
+        for (uint32_t key : c.Built) EXPECT_TRUE(variants.Has(key)) << "quality " << c.Quality << ", key " << key;
+        for (uint32_t key : c.NotBuilt) EXPECT_FALSE(variants.Has(key)) << "quality " << c.Quality << ", key " << key;
+    }
+    QualitySettings::SetQualityLevel(QualitySettings::k_DefaultLevel);
+}
+
+TEST_F(ShaderVariantsTest, AnEffectKeyBringsEverySoftnessAndFadeUnderItsFog) {
+    using namespace render_internal;
+    ShaderVariants variants;
+    variants.Setup("effect", shaders::k_EffectVertex, shaders::k_EffectFragment, EffectDefines, EffectSiblings);
+    ASSERT_NE(variants.Get(2u), nullptr);
+    for (uint32_t soft = 0; soft < 3; ++soft)
+        for (uint32_t fades : {0u, 16u}) EXPECT_TRUE(variants.Has(2u | soft << 2 | fades)) << soft << " " << fades;
+    EXPECT_FALSE(variants.Has(1u)) << "another fog's variants wait for that fog";
 }
 
 } // namespace

@@ -183,6 +183,7 @@ constexpr int k_FogShift = 8;    // two bits: the fog mode
 constexpr uint32_t k_Count = 1u << 10;   // every key is below this
 } // namespace lit_key
 void LitDefines(uint32_t key, std::string& defines);
+void LitSiblings(uint32_t key, std::vector<uint32_t>& siblings);
 // The sky's key: the fog mode (two bits), then these.
 namespace sky_key {
 constexpr uint32_t k_Headroom = 1u << 2, k_Sun = 1u << 3, k_Clouds = 1u << 4, k_WindowLights = 1u << 7;
@@ -191,6 +192,7 @@ constexpr int k_HorizonShift = 5;   // two bits: the horizon style
 void SkyDefines(uint32_t key, std::string& defines);
 // Effects: the fog mode (two bits), the softness (two bits), whether fog fades them.
 void EffectDefines(uint32_t key, std::string& defines);
+void EffectSiblings(uint32_t key, std::vector<uint32_t>& siblings);
 // The composite: post-processing, edge smoothing, bloom, the scene at the frame's size.
 void CompositeDefines(uint32_t key, std::string& defines);
 
