@@ -17,6 +17,7 @@
 #include "track/Track.h"
 #include "ui/race/StartLights.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -24,6 +25,7 @@ namespace podium {
 namespace {
 
 enum class Loads { LandAtOnce, LandLate, SlowFrames };
+constexpr int k_LateFrames = 300;   // how long LandLate holds the loads back
 
 // Draws from the game's shared random numbers every frame, as an effect or a prop might while
 // the cars load.
@@ -64,15 +66,24 @@ protected:
         Start start;
         Scene* level = SceneManager::LoadScene("levels/circuit1.json");
         if (!level) return start;
+        // Late for sure: the workers are held busy for a few hundred frames, so that the models'
+        // loads queue behind them whatever the machine's speed.
+        std::atomic<bool> release{loads != Loads::LandLate};
+        if (!release)
+            for (int i = 0; i < 64; ++i)
+                TaskQueue::Run([&release] { while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1)); }, [] {});
         RandomEveryFrame* noise = randomEveryFrame ? level->CreateObject("Noise")->AddComponent<RandomEveryFrame>() : nullptr;
         RaceManager* race = nullptr;
         for (; start.FramesToReady < 3000; ++start.FramesToReady) {
+            if (start.FramesToReady == k_LateFrames) release = true;
             if (!race) race = FindObjectOfType<RaceManager>();
             if (race && (race->IsReady() || race->HasFailed())) break;
             if (loads == Loads::LandAtOnce) TaskQueue::WaitIdle();
             if (loads == Loads::SlowFrames) std::this_thread::sleep_for(std::chrono::milliseconds(4));
             World::Get().Frame(k_FrameSeconds);
         }
+        release = true;
+        TaskQueue::WaitIdle();
         if (!race || !race->IsReady()) return start;
         if (noise) noise->Stopped = true;
         for (int i = 0; i < 30; ++i) {
@@ -121,7 +132,8 @@ TEST_F(RaceStart, TheSameSeedGivesTheSameGridHoweverTheLoadsLand) {
         SCOPED_TRACE(c.Name);
         const Start other = StartRace(1, c.How);
         if (c.How == Loads::LandLate) {
-            EXPECT_GT(other.FramesToReady, reference.FramesToReady) << "the loads did land later";
+            EXPECT_GT(other.FramesToReady, k_LateFrames) << "the loads did land late";
+            EXPECT_GT(other.FramesToReady, reference.FramesToReady);
         }
         ASSERT_EQ(other.Cars.size(), reference.Cars.size());
         for (size_t i = 0; i < reference.Cars.size(); ++i) {
