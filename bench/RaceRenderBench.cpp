@@ -92,10 +92,7 @@ void BM_RaceFrameRendered(benchmark::State& state) {
             state.counters["particles"] = stats.Particles;
             state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         }
-        Renderer::Get().SetReuseUnchangedFrames(true);
-        TaskQueue::WaitIdle();
-        World::Reset();
-        QualitySettings::SetQualityLevel(QualitySettings::k_DefaultLevel);
+        bench::UnloadCircuit();
     }
     Window::Close();
 }

@@ -92,10 +92,7 @@ void BM_WholeRaceAllocations(benchmark::State& state) {
             state.counters["nitro_burns"] = static_cast<double>(nitroBurns);
             state.counters["respawns"] = respawn ? respawn->RespawnCount() - respawnsBefore : 0;
         }
-        Renderer::Get().SetReuseUnchangedFrames(true);
-        TaskQueue::WaitIdle();
-        World::Reset();
-        QualitySettings::SetQualityLevel(QualitySettings::k_DefaultLevel);
+        bench::UnloadCircuit();
     }
     Window::Close();
 }

@@ -6,6 +6,7 @@
 #include "platform/core/TaskQueue.h"
 #include "platform/core/World.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/Renderer.h"
 #include "race/RaceManager.h"
 
 #include <benchmark/benchmark.h>
@@ -37,6 +38,14 @@ inline RaceManager* LoadCircuit(benchmark::State& state, int64_t circuit, int qu
         return nullptr;
     }
     return FindObjectsOfType<RaceManager>().front();
+}
+
+// Leaves the world and the renderer as the next case expects them.
+inline void UnloadCircuit() {
+    Renderer::Get().SetReuseUnchangedFrames(true);
+    TaskQueue::WaitIdle();
+    World::Reset();
+    QualitySettings::SetQualityLevel(QualitySettings::k_DefaultLevel);
 }
 
 } // namespace podium::bench

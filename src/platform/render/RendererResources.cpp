@@ -22,6 +22,7 @@ bool Renderer::Impl::Build(std::string& error) {
     if (!Ui.Build("ui", k_UiVertex, k_UiFragment, error)) return false;
 
     EmptyVao.Create();
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &MaxTextureSize);
 
     EffectVao.Create();
     EffectVbo.Create();

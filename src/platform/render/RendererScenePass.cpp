@@ -21,7 +21,7 @@ void render_internal::LitSiblings(uint32_t key, std::vector<uint32_t>& siblings)
     // this quality level can pick, with and without lights.
     const QualityLevel& quality = QualitySettings::Current();
     const uint32_t own = (key >> k_TapsShift) & 3u;
-    const uint32_t top = !quality.Shadows ? 0u : quality.ShadowFilterTaps > 5 ? 3u : quality.ShadowFilterTaps > 2 ? 2u : 1u;
+    const uint32_t top = quality.Shadows ? TapsFor(quality.ShadowFilterTaps) : 0u;
     const uint32_t base = key & ~(3u << k_TapsShift) & ~k_LocalLights;
     for (uint32_t taps = 0; taps <= std::max(own, top); ++taps)
         for (uint32_t lights : {0u, k_LocalLights}) siblings.push_back(base | taps << k_TapsShift | lights);
@@ -117,7 +117,7 @@ uint32_t Renderer::Impl::LitKeyFor(const DrawItem& item, bool textured, int& lig
         // The filter by the draw's nearest point: far off a shadow's edge covers few pixels.
         const float nearest = std::max(item.Distance - item.Radius, 0.0f);
         const float reach = Pass.ShadowFade.x;
-        uint32_t taps = Pass.ShadowParams.z > 5.0f ? 3u : Pass.ShadowParams.z > 2.0f ? 2u : 1u;
+        uint32_t taps = TapsFor(static_cast<int>(Pass.ShadowParams.z));
         if (nearest > reach * 0.4f) taps = std::min(taps, 2u);
         if (nearest > reach * 0.7f) taps = 1u;
         if (nearest < reach) key |= taps << k_TapsShift;

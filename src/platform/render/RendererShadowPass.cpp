@@ -160,9 +160,7 @@ bool Renderer::Impl::RenderShadowMap(const Camera& camera, float aspect, const V
     const StaticShadow* cached = nullptr;
     int64_t copyX = 0, copyY = 0;
     const int cacheSize = resolution + 2 * k_StaticShadowMarginTexels;
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (!StaticBatches.empty() && cacheSize <= std::min<GLint>(maxSize, 4096)) {
+    if (!StaticBatches.empty() && cacheSize <= std::min<GLint>(MaxTextureSize, 4096)) {
         UpdateStaticShadow(x, y, c.z, texelWorld, cacheSize, sunDirection);
         const StaticShadow& s = StaticShadows[StaticShadowInUse];
         copyX = x - resolution / 2 - (s.CenterX - s.Size / 2);

@@ -181,6 +181,8 @@ constexpr uint32_t k_Textured = 1u << 0, k_VertexColors = 1u << 1, k_Unlit = 1u 
 constexpr int k_TapsShift = 6;   // two bits: no sun shadow, 1, 4 or 9 lookups
 constexpr int k_FogShift = 8;    // two bits: the fog mode
 constexpr uint32_t k_Count = 1u << 10;   // every key is below this
+// The taps field for a quality level's shadow filter of `lookups` (1, 4 or 9).
+constexpr uint32_t TapsFor(int lookups) { return lookups > 5 ? 3u : lookups > 2 ? 2u : 1u; }
 } // namespace lit_key
 void LitDefines(uint32_t key, std::string& defines);
 void LitSiblings(uint32_t key, std::vector<uint32_t>& siblings);
@@ -346,6 +348,7 @@ struct Renderer::Impl {
     // The batches again when the static renderers, their meshes or materials have changed.
     void UpdateStaticBatches();
     GLuint TextureFor(const std::string& key);
+    GLint MaxTextureSize = 0;   // the context's, read once
     GLuint UiTextureFor(const std::shared_ptr<const UiImage>& image);
     static void Upload(gl::Texture& texture, const UiImage& image, bool mipmaps);
     static void SetAnisotropy(float samples);   // of the bound texture
