@@ -60,9 +60,8 @@ TEST_P(CircuitLookTest, MatchesTheStoredPicture) {
 TEST_F(CircuitLookTest, ThePostProcessingSettingShowsInTheRace) {
     RenderGrid("levels/circuit5.json", 2, true);
     if (HasFatalFailure()) return;
-    // The bloom spreads the tail lamps' glare, which comes out fainter from a clang build (1.2 %
-    // of the pixels); without the effect two thirds of them differ.
-    ExpectMatchesPicture("circuit5_High_Post.png", 24, 0.03, 2.0);
+    // Without the effect two thirds of the pixels differ.
+    ExpectMatchesPicture("circuit5_High_Post.png", 24, 0.01, 2.0);
 }
 
 std::vector<CircuitCase> EveryCircuitAtLowAndHigh() {
