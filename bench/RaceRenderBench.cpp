@@ -88,6 +88,7 @@ void BM_RaceFrameRendered(benchmark::State& state) {
             const RenderStats& stats = Renderer::Get().LastFrameStats();
             state.counters["draws"] = stats.DrawCalls;
             state.counters["triangles"] = stats.Triangles;
+            state.counters["vertices"] = stats.Vertices;
             state.counters["shadow_triangles"] = stats.ShadowTriangles;
             state.counters["particles"] = stats.Particles;
             state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

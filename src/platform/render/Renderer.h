@@ -22,6 +22,7 @@ struct RenderStats {
     int Cameras = 0;
     int DrawCalls = 0;
     int Triangles = 0;
+    int Vertices = 0;   // the views' draws give the vertex shader (each draw's distinct vertices)
     int ShadowCasters = 0;
     int ShadowTriangles = 0;   // drawn into the sun's shadow map (Triangles counts the views' only)
     int Particles = 0;

@@ -2,7 +2,38 @@
 // source lives.
 #include "platform/render/internal/RendererImpl.h"
 
+#include <cstring>
+
 namespace podium {
+
+void render_internal::WeldVertices(const std::vector<MeshVertex>& vertices, const std::vector<uint32_t>& indices,
+                                   std::vector<MeshVertex>& welded, std::vector<uint32_t>& weldedIndices,
+                                   std::vector<uint32_t>& table, std::vector<uint32_t>& remap) {
+    constexpr uint32_t k_Empty = ~0u;
+    size_t slots = 16;
+    while (slots < vertices.size() * 2) slots *= 2;
+    table.assign(slots, k_Empty);
+    remap.resize(vertices.size());
+    welded.clear();
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        uint32_t words[sizeof(MeshVertex) / sizeof(uint32_t)];
+        std::memcpy(words, &vertices[i], sizeof(words));
+        uint64_t hash = 14695981039346656037ull;
+        for (uint32_t word : words) hash = (hash ^ word) * 1099511628211ull;
+        size_t slot = static_cast<size_t>(hash ^ (hash >> 32)) & (slots - 1);
+        while (table[slot] != k_Empty && std::memcmp(&welded[table[slot]], &vertices[i], sizeof(MeshVertex)) != 0)
+            slot = (slot + 1) & (slots - 1);
+        if (table[slot] == k_Empty) {
+            table[slot] = static_cast<uint32_t>(welded.size());
+            welded.push_back(vertices[i]);
+        }
+        remap[i] = table[slot];
+    }
+    weldedIndices.resize(indices.size());
+    // An index past the vertices stays past them (the driver reads such a vertex as zeros).
+    for (size_t i = 0; i < indices.size(); ++i)
+        weldedIndices[i] = indices[i] < remap.size() ? remap[indices[i]] : static_cast<uint32_t>(welded.size());
+}
 
 bool Renderer::Impl::Build(std::string& error) {
     using namespace shaders;
@@ -155,10 +186,12 @@ const GpuMesh* Renderer::Impl::MeshFor(const std::shared_ptr<MeshData>& mesh) {
     }
     glBindVertexArray(gpu.Vao.Id());
     glBindBuffer(GL_ARRAY_BUFFER, gpu.Vertices.Id());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(MeshVertex)), UploadVertices.data(), GL_STATIC_DRAW);
+    WeldVertices(UploadVertices, mesh->Indices, WeldedVertices, WeldedIndices, WeldTable, WeldRemap);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(WeldedVertices.size() * sizeof(MeshVertex)),
+                 WeldedVertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.Indices.Id());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Indices.size() * sizeof(uint32_t)),
-                 mesh->Indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(WeldedIndices.size() * sizeof(uint32_t)),
+                 WeldedIndices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, Position)));
     glEnableVertexAttribArray(1);
@@ -175,6 +208,20 @@ const GpuMesh* Renderer::Impl::MeshFor(const std::shared_ptr<MeshData>& mesh) {
     for (SubMesh& sub : gpu.SubMeshes) {
         sub.FirstIndex = std::min(sub.FirstIndex, total);
         sub.IndexCount = std::min(sub.IndexCount, total - sub.FirstIndex);
+    }
+    gpu.VertexCount = static_cast<uint32_t>(WeldedVertices.size());
+    gpu.SubMeshVertices.clear();
+    // Each sub-mesh's distinct vertices, marked in the now free remap storage by sub-mesh number.
+    WeldRemap.assign(WeldedVertices.size() + 1, ~0u);
+    for (size_t s = 0; s < gpu.SubMeshes.size(); ++s) {
+        const SubMesh& sub = gpu.SubMeshes[s];
+        uint32_t distinct = 0;
+        for (uint32_t i = sub.FirstIndex; i < sub.FirstIndex + sub.IndexCount; ++i) {
+            uint32_t& mark = WeldRemap[WeldedIndices[i]];
+            if (mark != s) ++distinct;
+            mark = static_cast<uint32_t>(s);
+        }
+        gpu.SubMeshVertices.push_back(distinct);
     }
     Vector3 lo = mesh->Positions.front(), hi = lo;
     for (const Vector3& p : mesh->Positions) {

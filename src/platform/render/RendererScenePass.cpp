@@ -209,6 +209,7 @@ void Renderer::Impl::DrawItems(const std::vector<DrawItem>& items, bool transpar
                        reinterpret_cast<void*>(static_cast<uintptr_t>(item.FirstIndex) * sizeof(uint32_t)));
         ++Stats.DrawCalls;
         Stats.Triangles += static_cast<int>(item.IndexCount / 3);
+        Stats.Vertices += static_cast<int>(item.Mesh->VerticesOf(item.FirstIndex, item.IndexCount));
     }
     glDepthMask(GL_TRUE);
 }

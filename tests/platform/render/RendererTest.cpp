@@ -258,6 +258,47 @@ TEST_F(RendererTest, MaterialsTakeTextureTransparencyAndEmission) {
     EXPECT_GT(glow.g, 180);
 }
 
+TEST_F(RendererTest, CornersThatAreTheSameVertexAreShadedOnce) {
+    AddCamera({0, 0, -10}, {0, 0, 0});
+    // Two quads given as a vertex per triangle corner. The left one's triangles differ in colour
+    // alone, so the corners on its diagonal must stay apart; the right one is one colour, so its
+    // diagonal's corners are the same two vertices twice.
+    auto mesh = std::make_shared<MeshData>();
+    auto quad = [&](float left, const Vector4& upper, const Vector4& lower) {
+        const Vector3 a{left, -1, 0}, b{left, 1, 0}, c{left + 2, 1, 0}, d{left + 2, -1, 0};
+        for (const auto& [position, color] : {std::pair{a, upper}, {b, upper}, {c, upper}, {a, lower}, {c, lower}, {d, lower}}) {
+            mesh->Indices.push_back(static_cast<uint32_t>(mesh->Positions.size()));
+            mesh->Positions.push_back(position);
+            mesh->Normals.push_back({0, 0, -1});
+            mesh->Colors.push_back(color);
+        }
+    };
+    const Vector4 red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+    quad(-3, red, green);
+    quad(1, blue, blue);
+    GameObject& object = *m_Scene->CreateObject("Corners");
+    object.AddComponent<MeshFilter>()->SetMesh(mesh, "test/corners");
+    Material material;
+    material.Unlit = true;
+    material.VertexColors = true;
+    material.DoubleSided = true;
+    object.AddComponent<MeshRenderer>()->Materials = {material};
+    Render();
+    EXPECT_EQ(Renderer::Get().LastFrameStats().Vertices, 6 + 4);
+    const Vector2 screen{k_Width, k_Height};
+    auto at = [&](const Vector3& world) {
+        const Vector3 p = Camera::Main()->WorldToScreenPoint(world, screen);
+        return Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    const Rgb upper = at({-2.5f, 0.5f, 0}), lower = at({-1.5f, -0.5f, 0}), right = at({2, 0, 0});
+    EXPECT_GT(upper.r, 200);
+    EXPECT_LT(upper.g, 30);
+    EXPECT_GT(lower.g, 200);
+    EXPECT_LT(lower.r, 30);
+    EXPECT_GT(right.b, 200);
+    EXPECT_LT(right.r + right.g, 30);
+}
+
 TEST_F(RendererTest, LinesAndParticlesAreDrawn) {
     AddCamera({0, 0, -10}, {0, 0, 0});
     GameObject& lineObject = *m_Scene->CreateObject("Line");

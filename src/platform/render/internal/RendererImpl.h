@@ -72,6 +72,14 @@ struct MeshVertex {
     Vector2 UV;
     Vector4 Color;
 };
+static_assert(sizeof(MeshVertex) == 12 * sizeof(float), "compared and hashed as plain bytes");
+
+// Corners that are the same vertex bit for bit become one vertex (in order of first use), and the
+// indices follow: generated props come as a vertex per triangle corner, and a software renderer
+// shades every vertex it is given. `table` and `remap` are working storage kept between calls.
+void WeldVertices(const std::vector<MeshVertex>& vertices, const std::vector<uint32_t>& indices,
+                  std::vector<MeshVertex>& welded, std::vector<uint32_t>& weldedIndices, std::vector<uint32_t>& table,
+                  std::vector<uint32_t>& remap);
 
 struct EffectVertex {
     Vector3 Position;
@@ -85,6 +93,14 @@ struct GpuMesh {
     gl::VertexArray Vao;
     gl::Buffer Vertices, Indices;
     std::vector<SubMesh> SubMeshes;
+    std::vector<uint32_t> SubMeshVertices;   // the distinct vertices each sub-mesh's indices name
+    uint32_t VertexCount = 0;
+    // The vertices a draw of these indices shades: a sub-mesh's own, else all of them.
+    uint32_t VerticesOf(uint32_t firstIndex, uint32_t indexCount) const {
+        for (size_t i = 0; i < SubMeshes.size(); ++i)
+            if (SubMeshes[i].FirstIndex == firstIndex && SubMeshes[i].IndexCount == indexCount) return SubMeshVertices[i];
+        return VertexCount;
+    }
     Vector3 Center{0.0f};
     float Radius = 0.0f;
     Vector3 HalfExtent{0.0f};   // of the box round it, from the centre
@@ -337,7 +353,8 @@ struct Renderer::Impl {
     std::vector<EffectVertex> EffectVertices;
     std::vector<EffectVertex> AdditiveVertices;
     std::vector<EffectVertex> ShadowVertices;
-    std::vector<MeshVertex> UploadVertices;
+    std::vector<MeshVertex> UploadVertices, WeldedVertices;
+    std::vector<uint32_t> WeldedIndices, WeldTable, WeldRemap;
     std::vector<Vector3> LinePoints;
     std::vector<Camera*> CameraList;
     UiDrawList UiList;
