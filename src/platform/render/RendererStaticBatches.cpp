@@ -18,6 +18,12 @@ std::pair<int, int> PatchOf(const Vector3& p) {
 }
 } // namespace
 
+float Renderer::Impl::StaticBatchReach(const Camera& camera, bool castersOnly) {
+    const RenderSettings& rs = RenderSettings::Active();
+    if (castersOnly || !camera.Fog || rs.Fog != FogMode::Linear) return math::k_MaxFloat;
+    return std::max(rs.FogEnd, rs.FogStart);
+}
+
 void Renderer::Impl::UpdateStaticBatches() {
     const auto& renderers = RenderRegistry::Get().MeshRenderers.Items();
     FrameSignature s;

@@ -328,19 +328,29 @@ std::shared_ptr<MeshData> BuildGridBox() {
     return m;
 }
 
-// Old tyres stacked three high in a row of four, 3 m long along x, standing on the spot.
+// Old tyres stacked three high in a row of four, 3 m long along x, standing on the spot. A column's
+// tyres of one colour are one wall and only the top tyre has its ring: flat shading shows no seam
+// between tyres, and the ground shows through the hole as it would down a real stack. Tyre walls
+// line every slow corner, so they would otherwise cost more triangles than the road's edge.
 std::shared_ptr<MeshData> BuildTyreStack() {
     auto m = std::make_shared<MeshData>();
     const Color rubber{0.08f, 0.08f, 0.09f, 1.0f};
     const Color band{0.85f, 0.85f, 0.85f, 1.0f};
-    for (int i = 0; i < 4; ++i)
-        for (int level = 0; level < 3; ++level) {
-            MeshData tyre;
-            const float y = 0.3f * static_cast<float>(level);
-            AddRing(tyre, 10, y, 0.38f, y + 0.3f, 0.38f, level == 1 && i % 2 == 0 ? band : rubber);
-            AddRing(tyre, 10, y + 0.3f, 0.38f, y + 0.3f, 0.18f, rubber);
-            Append(*m, tyre, {-1.14f + 0.76f * static_cast<float>(i), 0.0f, 0.0f});
+    constexpr int k_Sides = 10;
+    constexpr float k_RadiusM = 0.38f, k_HoleM = 0.18f, k_TyreM = 0.3f;
+    for (int i = 0; i < 4; ++i) {
+        MeshData column;
+        // The middle tyre of every other column is painted.
+        if (i % 2 == 0) {
+            AddRing(column, k_Sides, 0.0f, k_RadiusM, k_TyreM, k_RadiusM, rubber);
+            AddRing(column, k_Sides, k_TyreM, k_RadiusM, 2.0f * k_TyreM, k_RadiusM, band);
+            AddRing(column, k_Sides, 2.0f * k_TyreM, k_RadiusM, 3.0f * k_TyreM, k_RadiusM, rubber);
+        } else {
+            AddRing(column, k_Sides, 0.0f, k_RadiusM, 3.0f * k_TyreM, k_RadiusM, rubber);
         }
+        AddRing(column, k_Sides, 3.0f * k_TyreM, k_RadiusM, 3.0f * k_TyreM, k_HoleM, rubber);
+        Append(*m, column, {-1.14f + 0.76f * static_cast<float>(i), 0.0f, 0.0f});
+    }
     return m;
 }
 

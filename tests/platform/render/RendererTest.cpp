@@ -175,6 +175,48 @@ TEST_F(RendererTest, StaticRenderersDrawMergedAsTheyWouldAloneAndLeaveWhenDisabl
     EXPECT_LT(std::abs(ground.r - ground.b), 20) << "the red block is still drawn";
 }
 
+// Scenery wholly past the end of a linear fog would come out in the fog's colour: the view leaves
+// it out, and only then. A batch behind the camera whose bounding sphere reaches round it is left
+// out too.
+TEST_F(RendererTest, StaticSceneryIsLeftOutPastALinearFogsEndAndBehindTheCamera) {
+    AddCamera({0, 2, 0}, {0, 0, 0});
+    RenderSettings* rs = FindObjectsOfType<RenderSettings>().front();
+    rs->FogStart = 10.0f;
+    rs->FogEnd = 60.0f;
+    const struct {
+        Vector3 At;
+        float Size;
+        bool InsideFog;
+    } cubes[] = {
+        {{0, 2, 30}, 2.0f, true},     // well inside
+        {{0, 2, 120}, 2.0f, false},   // past the end
+        {{0, 2, 78}, 40.0f, true},    // its middle past the end, its near face inside
+        {{0, 2, -40}, 70.0f, false},  // behind the camera, its sphere round the camera
+    };
+    int insideTriangles = 0, allTriangles = 0;
+    for (size_t i = 0; i < std::size(cubes); ++i) {
+        // A colour each, so that each is a batch of its own.
+        const Color color{0.2f + 0.2f * static_cast<float>(i), 0.5f, 0.5f, 1.0f};
+        MeshRenderer* renderer = AddMesh("primitives/Cube", cubes[i].At, Vector3(cubes[i].Size), color).GetComponent<MeshRenderer>();
+        renderer->Static = true;
+        const int triangles = static_cast<int>(MeshLibrary::Find("primitives/Cube")->TriangleCount());
+        allTriangles += cubes[i].At.z > 0.0f ? triangles : 0;
+        insideTriangles += cubes[i].InsideFog ? triangles : 0;
+    }
+    Renderer::Get().SetReuseUnchangedFrames(false);
+    const struct {
+        FogMode Fog;
+        int Triangles;
+    } cases[] = {{FogMode::Linear, insideTriangles}, {FogMode::Off, allTriangles}, {FogMode::Exponential, allTriangles}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Fog));
+        rs->Fog = c.Fog;
+        Render();
+        EXPECT_EQ(Renderer::Get().LastFrameStats().Triangles, c.Triangles);
+    }
+    Renderer::Get().SetReuseUnchangedFrames(true);
+}
+
 TEST_F(RendererTest, StaticShadowsFollowADrivingCameraAsIfDrawnEveryFrame) {
     // A camera driving past a row of posts, with a block that moves along with it (a car), over
     // several widths of the sun's shadow box, then cut far ahead: the static scenery's shadow is

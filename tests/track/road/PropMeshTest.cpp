@@ -8,17 +8,31 @@ namespace {
 
 class PropMeshTest : public testing::EngineTest {};
 
-TEST_F(PropMeshTest, TreeFacesLookOutwardAndUpAndPropsOfAKindShareOneMesh) {
-    const auto tree = PropMesh::MeshFor("Tree");
-    ASSERT_NE(tree, nullptr);
-    EXPECT_GT(tree->BoundsMax.y, 8.0f);
-    for (size_t t = 0; t < tree->Indices.size(); t += 3) {
-        const Vector3 a = tree->Positions[tree->Indices[t]], b = tree->Positions[tree->Indices[t + 1]],
-                      c = tree->Positions[tree->Indices[t + 2]];
-        const Vector3 normal = glm::cross(b - a, c - a);
-        const Vector3 outward = math::Horizontal((a + b + c) / 3.0f);
-        EXPECT_GT(glm::dot(normal, outward), 0.0f) << "face " << t / 3 << " looks into the tree";
+// Round props are rings round upright axes: every face looks away from the axis nearest it, and
+// a flat face looks up (a face turned the wrong way is culled, leaving a hole).
+TEST_F(PropMeshTest, RoundPropsFacesLookOutwardAndUpAndPropsOfAKindShareOneMesh) {
+    const struct {
+        const char* Kind;
+        std::vector<float> AxesX;
+    } cases[] = {{"Tree", {0.0f}}, {"SnowPine", {0.0f}}, {"TyreStack", {-1.14f, -0.38f, 0.38f, 1.14f}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        const auto mesh = PropMesh::MeshFor(c.Kind);
+        ASSERT_NE(mesh, nullptr);
+        for (size_t t = 0; t < mesh->Indices.size(); t += 3) {
+            const Vector3 a = mesh->Positions[mesh->Indices[t]], b = mesh->Positions[mesh->Indices[t + 1]],
+                          c2 = mesh->Positions[mesh->Indices[t + 2]];
+            const Vector3 normal = math::Normalized(glm::cross(b - a, c2 - a));
+            const Vector3 middle = (a + b + c2) / 3.0f;
+            float axis = c.AxesX.front();
+            for (float x : c.AxesX)
+                if (std::abs(middle.x - x) < std::abs(middle.x - axis)) axis = x;
+            const Vector3 outward = math::Horizontal(middle - Vector3(axis, 0.0f, 0.0f));
+            if (std::abs(normal.y) > 0.999f) EXPECT_GT(normal.y, 0.0f) << "flat face " << t / 3 << " looks down";
+            else EXPECT_GT(glm::dot(normal, outward), 0.0f) << "face " << t / 3 << " looks into the prop";
+        }
     }
+    EXPECT_GT(PropMesh::MeshFor("Tree")->BoundsMax.y, 8.0f);
     EXPECT_EQ(PropMesh::MeshFor("Bush"), nullptr);
 
     Scene& scene = MakeScene();

@@ -265,6 +265,13 @@ inline bool SphereVisible(const Planes& planes, const Vector3& center, float rad
     return true;
 }
 
+// A box along the world's axes: tighter than its sphere for the wide, flat patches of scenery.
+inline bool BoxVisible(const Planes& planes, const Vector3& center, const Vector3& half) {
+    for (const Vector4& p : planes)
+        if (glm::dot(Vector3(p), center) + p.w < -glm::dot(glm::abs(Vector3(p)), half)) return false;
+    return true;
+}
+
 // The half size along the world's axes of a box turned and scaled by `m`.
 inline Vector3 WorldHalfExtent(const Matrix4& m, const Vector3& half) {
     return glm::abs(Vector3(m[0])) * half.x + glm::abs(Vector3(m[1])) * half.y + glm::abs(Vector3(m[2])) * half.z;
@@ -388,15 +395,23 @@ struct Renderer::Impl {
             if (SphereVisible(planes, center, gpu->Radius * MaxScale(model))) add(*renderer, gpu, model, center);
         }
     }
-    // Calls add(batch, mesh) for each static batch the camera sees inside `planes`.
+    // Calls add(batch, mesh) for each static batch the camera sees inside `planes`. The view
+    // leaves out the batches wholly past the end of a linear fog: they would come out in the
+    // fog's own colour, as the sky does behind them.
     template <class F>
     void ForEachVisibleBatch(const Camera& camera, const Planes& planes, bool castersOnly, F&& add) {
+        const Vector3 eye = camera.GetTransform().Position();
+        const float reach = StaticBatchReach(camera, castersOnly);
         for (const StaticBatch& batch : StaticBatches) {
             if ((castersOnly && !batch.CastShadows) || !camera.SeesLayer(batch.Layer)) continue;
             const GpuMesh* gpu = MeshFor(batch.Source);
-            if (gpu && SphereVisible(planes, gpu->Center, gpu->Radius)) add(batch, gpu);
+            if (!gpu || !BoxVisible(planes, gpu->Center, gpu->HalfExtent)) continue;
+            const Vector3 outside = glm::max(glm::abs(eye - gpu->Center) - gpu->HalfExtent, Vector3(0.0f));
+            if (glm::length(outside) < reach) add(batch, gpu);
         }
     }
+    // Metres from the camera within which ForEachVisibleBatch takes a batch.
+    static float StaticBatchReach(const Camera& camera, bool castersOnly);
     void RenderCamera(Camera& camera, Vector2 sceneSize);
     // Every mesh renderer's mesh and textures on the GPU, nothing drawn.
     void UploadSceneResources();
