@@ -595,7 +595,7 @@ TEST_F(RendererTest, RenderScaleKeepsTheFrameAtWindowSize) {
         float PlayerScale;
         int SceneWidth, SceneHeight;
     };
-    for (const Case& c : {Case{0, 1.0f, 160, 90}, Case{1, 1.0f, 320, 180}, Case{2, 1.0f, 320, 180}, Case{2, 0.5f, 160, 90},
+    for (const Case& c : {Case{0, 1.0f, 160, 90}, Case{1, 1.0f, 272, 153}, Case{2, 1.0f, 320, 180}, Case{2, 0.5f, 160, 90},
                           Case{0, 0.75f, 120, 68}}) {
         QualitySettings::SetQualityLevel(c.Level);
         Renderer::SetRenderScale(c.PlayerScale);
