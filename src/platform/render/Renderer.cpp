@@ -210,7 +210,6 @@ void Renderer::RenderFrame() {
             r.OutputRange = 1.0f;
             const Vector2 windowSize{static_cast<float>(width), static_cast<float>(height)};
             glBindFramebuffer(GL_FRAMEBUFFER, r.Frame.Fbo.Id());
-            glClear(GL_DEPTH_BUFFER_BIT);
             for (size_t i = insets; i < r.CameraList.size(); ++i) r.RenderCamera(*r.CameraList[i], windowSize);
         }
     }

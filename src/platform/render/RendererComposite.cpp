@@ -45,6 +45,10 @@ void Renderer::Impl::CompositeToFrame(PostProcessing* post) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, Frame.Fbo.Id());
     glViewport(0, 0, Frame.Width, Frame.Height);
+    // The insets' depth, cleared before anything is drawn into the frame: cleared after the
+    // composite, a software renderer spent about 3 ms a frame of the calling thread on it.
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
     const bool smooth = post ? post->Antialiasing : QualitySettings::Current().EdgeSmoothing;
     const bool sameSize = Scene.Width == Frame.Width && Scene.Height == Frame.Height;
     ShaderProgram* program = Composite.Get((post ? 1u : 0u) | (smooth ? 2u : 0u) | (bloom ? 4u : 0u) | (sameSize ? 8u : 0u));
