@@ -227,6 +227,72 @@ TEST_P(Circuit, SceneryIsKnownAndStandsOffTheRoad) {
     EXPECT_GT(props, 100) << "scenery that tells the theme";
 }
 
+// A city block's side goes without windows only where nobody on the road sees it: checked from
+// eyes between the ones the circuit tool looks from, at a chase camera's height.
+TEST_P(Circuit, BuildingSidesWithoutWindowsAreHiddenFromTheRoad) {
+    struct Block {
+        Vector3 At;
+        Quaternion Rotation;
+        float Height;
+        int Sides;
+    };
+    std::vector<Block> blocks;
+    for (const PropMesh* prop : FindObjectsOfType<PropMesh>())
+        if (prop->Kind == "Building")
+            blocks.push_back({prop->GetTransform().Position(), prop->GetTransform().Rotation(), std::max(prop->Span, 8.0f), prop->WindowSides});
+    if (blocks.empty()) GTEST_SKIP() << "no city here";
+    const float half = PropMesh::k_BuildingHalfM;
+    const float reach = RenderSettings::Active().FogEnd;
+    // Whether a block other than `self` stands between a and b.
+    const auto blocked = [&](const Vector3& a, const Vector3& b, size_t self) {
+        for (size_t k = 0; k < blocks.size(); ++k) {
+            if (k == self) continue;
+            const Quaternion inverse = glm::inverse(blocks[k].Rotation);
+            const Vector3 from = inverse * (a - blocks[k].At), to = inverse * (b - blocks[k].At);
+            float enter = 0.0f, leave = 1.0f;
+            for (int axis = 0; axis < 3; ++axis) {
+                const float lo = axis == 1 ? 0.0f : -half, hi = axis == 1 ? blocks[k].Height : half;
+                const float step = to[axis] - from[axis];
+                if (std::abs(step) < 1e-6f) {
+                    if (from[axis] < lo || from[axis] > hi) leave = -1.0f;
+                    continue;
+                }
+                const float t0 = (lo - from[axis]) / step, t1 = (hi - from[axis]) / step;
+                enter = std::max(enter, std::min(t0, t1));
+                leave = std::min(leave, std::max(t0, t1));
+            }
+            if (enter <= leave) return true;
+        }
+        return false;
+    };
+    const struct {
+        int Bit;
+        Vector3 Normal, Across;
+    } sides[] = {{PropMesh::k_SideMinusZ, {0, 0, -1}, {1, 0, 0}},
+                 {PropMesh::k_SidePlusZ, {0, 0, 1}, {1, 0, 0}},
+                 {PropMesh::k_SideMinusX, {-1, 0, 0}, {0, 0, 1}},
+                 {PropMesh::k_SidePlusX, {1, 0, 0}, {0, 0, 1}}};
+    int bare = 0;
+    for (size_t b = 0; b < blocks.size(); ++b)
+        for (const auto& side : sides) {
+            if (blocks[b].Sides & side.Bit) continue;
+            ++bare;
+            const Vector3 normal = blocks[b].Rotation * side.Normal;
+            for (size_t i = 1; i < line.size(); i += 2) {
+                const Vector3 eye = line[i] + math::k_Up * 2.5f;
+                for (const float u : {-0.5f, 0.5f})
+                    for (const float v : {0.3f, 0.7f}) {
+                        const Vector3 p = blocks[b].At + blocks[b].Rotation * (side.Normal * (half + 0.1f) + side.Across * (u * half) +
+                                                                               math::k_Up * (v * blocks[b].Height));
+                        if (glm::dot(eye - p, normal) <= 0.0f || glm::length(eye - p) > reach) continue;
+                        ASSERT_TRUE(blocked(eye, p, b)) << "a bare side of the block at " << blocks[b].At.x << ", " << blocks[b].At.z
+                                                        << " is seen from the road at " << eye.x << ", " << eye.z;
+                    }
+            }
+        }
+    EXPECT_GT(bare, 0) << "every side of every block has windows";
+}
+
 TEST_P(Circuit, BringsItsOwnSkyAndSunAheadOfTheRacesDefaults) {
     Frames(1);
     const RenderSettings& sky = RenderSettings::Active();

@@ -300,6 +300,92 @@ public:
         }
     }
 
+    // Windows only on the sides of the city blocks that someone on the road can see, within the
+    // fog: from eyes along the road (its middle and both edges, at a car's roof and a high chase
+    // camera), a side counts as seen when one of its points faces an eye with no other block in
+    // between. The land and the smaller props, which also hide sides, are left out, so a side
+    // is dropped only when it is surely hidden.
+    void WindowsSeenFromTheRoad(float reachM) {
+        struct Block {
+            PropMesh* Mesh;
+            Vector3 At;
+            Quaternion Rotation;
+            float Height;
+        };
+        std::vector<Block> blocks;
+        for (const auto& child : m_Root->Children())
+            if (auto* mesh = child->GetComponent<PropMesh>(); mesh && mesh->Kind == "Building") {
+                const Transform& t = child->GetTransform();
+                blocks.push_back({mesh, t.LocalPosition, t.LocalRotation, std::max(mesh->Span, 8.0f)});
+            }
+        if (blocks.empty()) return;
+        std::vector<Vector3> eyes;
+        for (size_t i = 0; i < m_Line.Points.size(); i += 2)
+            for (const float across : {-1.0f, 0.0f, 1.0f})
+                for (const float up : {1.0f, 5.0f}) eyes.push_back(Across(i, across * HalfWidth(i)) + math::k_Up * up);
+        const float half = PropMesh::k_BuildingHalfM;
+        // Whether the segment from a to b passes through a block other than `self`.
+        const auto hidden = [&](const Vector3& a, const Vector3& b, size_t self) {
+            for (size_t k = 0; k < blocks.size(); ++k) {
+                if (k == self) continue;
+                const Block& o = blocks[k];
+                // Far from the segment over the ground: it cannot be in the way.
+                const Vector2 p(o.At.x, o.At.z), s0(a.x, a.z), s1(b.x, b.z);
+                const Vector2 d = s1 - s0;
+                const float t = std::clamp(glm::dot(p - s0, d) / std::max(glm::dot(d, d), 1e-6f), 0.0f, 1.0f);
+                if (glm::length(s0 + d * t - p) > half * 1.5f) continue;
+                const Quaternion inverse = glm::inverse(o.Rotation);
+                const Vector3 from = inverse * (a - o.At), to = inverse * (b - o.At);
+                const Vector3 lo(-half + 0.05f, 0.05f, -half + 0.05f), hi(half - 0.05f, o.Height - 0.05f, half - 0.05f);
+                float enter = 0.0f, leave = 1.0f;
+                for (int axis = 0; axis < 3 && enter <= leave; ++axis) {
+                    const float step = to[axis] - from[axis];
+                    if (std::abs(step) < 1e-6f) {
+                        if (from[axis] < lo[axis] || from[axis] > hi[axis]) leave = -1.0f;
+                        continue;
+                    }
+                    float t0 = (lo[axis] - from[axis]) / step, t1 = (hi[axis] - from[axis]) / step;
+                    if (t0 > t1) std::swap(t0, t1);
+                    enter = std::max(enter, t0);
+                    leave = std::min(leave, t1);
+                }
+                if (enter <= leave) return true;
+            }
+            return false;
+        };
+        const struct {
+            int Bit;
+            Vector3 Normal, Across;
+        } sides[] = {{PropMesh::k_SideMinusZ, {0, 0, -1}, {1, 0, 0}},
+                     {PropMesh::k_SidePlusZ, {0, 0, 1}, {1, 0, 0}},
+                     {PropMesh::k_SideMinusX, {-1, 0, 0}, {0, 0, 1}},
+                     {PropMesh::k_SidePlusX, {1, 0, 0}, {0, 0, 1}}};
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            const Block& block = blocks[b];
+            int seen = 0;
+            for (const auto& side : sides) {
+                const Vector3 normal = block.Rotation * side.Normal;
+                // The side's corners and middle, just off the wall, where the windows are.
+                std::vector<Vector3> points;
+                for (const float u : {-0.85f, 0.0f, 0.85f})
+                    for (const float v : {0.1f, 0.5f, 0.9f})
+                        points.push_back(block.At + block.Rotation * (side.Normal * (half + 0.1f) + side.Across * (u * half) +
+                                                                      math::k_Up * (v * block.Height)));
+                bool visible = false;
+                for (size_t e = 0; e < eyes.size() && !visible; ++e) {
+                    if (glm::dot(eyes[e] - points[4], normal) <= 0.0f || glm::length(eyes[e] - points[4]) > reachM) continue;
+                    for (const Vector3& p : points)
+                        if (glm::dot(eyes[e] - p, normal) > 0.0f && !hidden(eyes[e], p, b)) {
+                            visible = true;
+                            break;
+                        }
+                }
+                if (visible) seen |= side.Bit;
+            }
+            block.Mesh->WindowSides = seen;
+        }
+    }
+
     std::unique_ptr<GameObject> Release() { return std::move(m_Root); }
 
 private:
@@ -559,6 +645,7 @@ bool WriteCircuit(const Design& d, const std::string& folder, const std::string&
     scenery.Bridges(d.Bridges);
     scenery.Water(d.Style.SeaLevelM);
     for (const circuits::Scatter& scatter : d.Style.Scenery) scenery.Scatter(scatter);
+    scenery.WindowsSeenFromTheRoad(d.Style.FogEndM);
     GameObject* sceneryLive = scene.Adopt(scenery.Release());
     roots.push_back(sceneryLive);
 

@@ -203,9 +203,9 @@ std::shared_ptr<MeshData> BuildHouse(const Color& walls, const Color& roof) {
 }
 
 // A city block: a tower of the given height whose windows are a second sub-mesh, lit at night.
-std::shared_ptr<MeshData> BuildBuilding(float height, const Color& walls) {
+std::shared_ptr<MeshData> BuildBuilding(float height, const Color& walls, int sides) {
     auto m = std::make_shared<MeshData>();
-    const float half = 8.0f;
+    const float half = PropMesh::k_BuildingHalfM;
     AddBox(*m, {-half, 0.0f, -half}, {half, height, half}, walls);
     AddBox(*m, {-half - 0.3f, height, -half - 0.3f}, {half + 0.3f, height + 0.6f, half + 0.3f},
            {walls.r * 0.8f, walls.g * 0.8f, walls.b * 0.8f, 1.0f});
@@ -221,10 +221,10 @@ std::shared_ptr<MeshData> BuildBuilding(float height, const Color& walls) {
             ++counter;
             if (counter % 3 == 0 || counter % 7 == 0) continue;
             const float top = y + 2.0f, v = u + 1.6f;
-            AddQuad(*m, {u, y, -out}, {u, top, -out}, {v, top, -out}, {v, y, -out}, lit);
-            AddQuad(*m, {v, y, out}, {v, top, out}, {u, top, out}, {u, y, out}, lit);
-            AddQuad(*m, {-out, y, v}, {-out, top, v}, {-out, top, u}, {-out, y, u}, lit);
-            AddQuad(*m, {out, y, u}, {out, top, u}, {out, top, v}, {out, y, v}, lit);
+            if (sides & PropMesh::k_SideMinusZ) AddQuad(*m, {u, y, -out}, {u, top, -out}, {v, top, -out}, {v, y, -out}, lit);
+            if (sides & PropMesh::k_SidePlusZ) AddQuad(*m, {v, y, out}, {v, top, out}, {u, top, out}, {u, y, out}, lit);
+            if (sides & PropMesh::k_SideMinusX) AddQuad(*m, {-out, y, v}, {-out, top, v}, {-out, top, u}, {-out, y, u}, lit);
+            if (sides & PropMesh::k_SidePlusX) AddQuad(*m, {out, y, u}, {out, top, u}, {out, top, v}, {out, y, v}, lit);
         }
     m->SubMeshes = {{0, walled, 0}, {walled, static_cast<uint32_t>(m->Indices.size()) - walled, 1}};
     return m;
@@ -381,12 +381,14 @@ std::shared_ptr<MeshData> BuildBridgePier(float span) {
 }
 } // namespace
 
-std::string PropMesh::KeyFor(const std::string& kind, float span) {
-    return "generated/props/" + kind + (span > 0.0f ? "@" + std::to_string(static_cast<int>(std::lround(span * 10.0f))) : "");
+std::string PropMesh::KeyFor(const std::string& kind, float span, int windowSides) {
+    windowSides = kind == "Building" ? windowSides & k_AllSides : k_AllSides;
+    return "generated/props/" + kind + (span > 0.0f ? "@" + std::to_string(static_cast<int>(std::lround(span * 10.0f))) : "") +
+           (windowSides != k_AllSides ? "/" + std::to_string(windowSides) : "");
 }
 
-std::shared_ptr<MeshData> PropMesh::MeshFor(const std::string& kind, float span) {
-    const std::string key = KeyFor(kind, span);
+std::shared_ptr<MeshData> PropMesh::MeshFor(const std::string& kind, float span, int windowSides) {
+    const std::string key = KeyFor(kind, span, windowSides);
     if (auto mesh = MeshLibrary::Find(key)) return mesh;
     const float across = span > 0.0f ? span : 12.0f;
     std::shared_ptr<MeshData> mesh;
@@ -403,7 +405,7 @@ std::shared_ptr<MeshData> PropMesh::MeshFor(const std::string& kind, float span)
     else if (kind == "House") mesh = BuildHouse({0.93f, 0.92f, 0.88f, 1.0f}, {0.70f, 0.22f, 0.15f, 1.0f});
     else if (kind == "SeaHouse") mesh = BuildHouse({0.95f, 0.96f, 0.97f, 1.0f}, {0.16f, 0.34f, 0.62f, 1.0f});
     else if (kind == "Chalet") mesh = BuildHouse({0.45f, 0.30f, 0.18f, 1.0f}, {0.92f, 0.94f, 0.98f, 1.0f});
-    else if (kind == "Building") mesh = BuildBuilding(std::max(across, 8.0f), {0.34f, 0.35f, 0.40f, 1.0f});
+    else if (kind == "Building") mesh = BuildBuilding(std::max(across, 8.0f), {0.34f, 0.35f, 0.40f, 1.0f}, windowSides);
     else if (kind == "LampPost") mesh = BuildLampPost();
     else if (kind == "LightPool") mesh = BuildLightPool(span > 0.0f ? span : 7.0f);
     else if (kind == "Gantry") mesh = BuildGantry(across);
@@ -421,14 +423,14 @@ std::shared_ptr<MeshData> PropMesh::MeshFor(const std::string& kind, float span)
 }
 
 void PropMesh::OnCreate() {
-    std::shared_ptr<MeshData> mesh = MeshFor(Kind, Span);
+    std::shared_ptr<MeshData> mesh = MeshFor(Kind, Span, WindowSides);
     if (!mesh) {
         Log::Warning("prop '" + GetGameObject()->Name + "' has unknown kind '" + Kind + "'");
         return;
     }
     auto* filter = GetGameObject()->GetComponent<MeshFilter>();
     if (!filter) filter = GetGameObject()->AddComponent<MeshFilter>();
-    filter->SetMesh(std::move(mesh), KeyFor(Kind, Span));
+    filter->SetMesh(std::move(mesh), KeyFor(Kind, Span, WindowSides));
     // Props stand where the circuit put them: the renderer may merge them with their neighbours.
     if (auto* renderer = GetGameObject()->GetComponent<MeshRenderer>()) renderer->Static = true;
 }

@@ -15,19 +15,27 @@ namespace podium {
 class PropMesh : public Component {
     PODIUM_COMPONENT(PropMesh)
 public:
+    // The sides of a building, each a bit of WindowSides.
+    static constexpr int k_SideMinusZ = 1, k_SidePlusZ = 2, k_SideMinusX = 4, k_SidePlusX = 8, k_AllSides = 15;
+    static constexpr float k_BuildingHalfM = 8.0f;   // half a building's footprint, along x and z
+
     std::string Kind = "Tree";   // one of the kinds MeshFor knows
     float Span = 0.0f;           // metres across for the kinds that fit a road or an area (0: their own); a building's height
+    // The sides of a building that have windows: the circuit tool leaves them off the sides that
+    // nobody on the road sees, which in a city are most of the windows.
+    int WindowSides = k_AllSides;
 
     template <class V> void VisitFields(V& v) {
         v("Kind", Kind);
         v("Span", Span);
+        v("WindowSides", WindowSides);
     }
 
     void OnCreate() override;
 
     // The shared mesh of a kind, or null for an unknown kind.
-    static std::shared_ptr<MeshData> MeshFor(const std::string& kind, float span = 0.0f);
-    static std::string KeyFor(const std::string& kind, float span);
+    static std::shared_ptr<MeshData> MeshFor(const std::string& kind, float span = 0.0f, int windowSides = k_AllSides);
+    static std::string KeyFor(const std::string& kind, float span, int windowSides = k_AllSides);
 };
 
 } // namespace podium
