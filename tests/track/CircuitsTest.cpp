@@ -247,21 +247,7 @@ TEST_P(Circuit, BuildingSidesWithoutWindowsAreHiddenFromTheRoad) {
     const auto blocked = [&](const Vector3& a, const Vector3& b, size_t self) {
         for (size_t k = 0; k < blocks.size(); ++k) {
             if (k == self) continue;
-            const Quaternion inverse = glm::inverse(blocks[k].Rotation);
-            const Vector3 from = inverse * (a - blocks[k].At), to = inverse * (b - blocks[k].At);
-            float enter = 0.0f, leave = 1.0f;
-            for (int axis = 0; axis < 3; ++axis) {
-                const float lo = axis == 1 ? 0.0f : -half, hi = axis == 1 ? blocks[k].Height : half;
-                const float step = to[axis] - from[axis];
-                if (std::abs(step) < 1e-6f) {
-                    if (from[axis] < lo || from[axis] > hi) leave = -1.0f;
-                    continue;
-                }
-                const float t0 = (lo - from[axis]) / step, t1 = (hi - from[axis]) / step;
-                enter = std::max(enter, std::min(t0, t1));
-                leave = std::min(leave, std::max(t0, t1));
-            }
-            if (enter <= leave) return true;
+            if (PropMesh::SegmentCrossesBuilding(a, b, blocks[k].At, blocks[k].Rotation, blocks[k].Height)) return true;
         }
         return false;
     };

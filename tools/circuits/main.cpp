@@ -334,22 +334,7 @@ public:
                 const Vector2 d = s1 - s0;
                 const float t = std::clamp(glm::dot(p - s0, d) / std::max(glm::dot(d, d), 1e-6f), 0.0f, 1.0f);
                 if (glm::length(s0 + d * t - p) > half * 1.5f) continue;
-                const Quaternion inverse = glm::inverse(o.Rotation);
-                const Vector3 from = inverse * (a - o.At), to = inverse * (b - o.At);
-                const Vector3 lo(-half + 0.05f, 0.05f, -half + 0.05f), hi(half - 0.05f, o.Height - 0.05f, half - 0.05f);
-                float enter = 0.0f, leave = 1.0f;
-                for (int axis = 0; axis < 3 && enter <= leave; ++axis) {
-                    const float step = to[axis] - from[axis];
-                    if (std::abs(step) < 1e-6f) {
-                        if (from[axis] < lo[axis] || from[axis] > hi[axis]) leave = -1.0f;
-                        continue;
-                    }
-                    float t0 = (lo[axis] - from[axis]) / step, t1 = (hi[axis] - from[axis]) / step;
-                    if (t0 > t1) std::swap(t0, t1);
-                    enter = std::max(enter, t0);
-                    leave = std::min(leave, t1);
-                }
-                if (enter <= leave) return true;
+                if (PropMesh::SegmentCrossesBuilding(a, b, o.At, o.Rotation, o.Height, 0.05f)) return true;
             }
             return false;
         };

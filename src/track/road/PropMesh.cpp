@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace podium {
@@ -380,6 +381,27 @@ std::shared_ptr<MeshData> BuildBridgePier(float span) {
     return m;
 }
 } // namespace
+
+bool PropMesh::SegmentCrossesBuilding(const Vector3& a, const Vector3& b, const Vector3& at, const Quaternion& rotation,
+                                      float height, float insetM) {
+    const Quaternion inverse = glm::inverse(rotation);
+    const Vector3 from = inverse * (a - at), to = inverse * (b - at);
+    const Vector3 lo(-k_BuildingHalfM + insetM, insetM, -k_BuildingHalfM + insetM);
+    const Vector3 hi(k_BuildingHalfM - insetM, height - insetM, k_BuildingHalfM - insetM);
+    // The part of the segment inside each pair of faces in turn.
+    float enter = 0.0f, leave = 1.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float step = to[axis] - from[axis];
+        if (std::abs(step) < 1e-6f) {
+            if (from[axis] < lo[axis] || from[axis] > hi[axis]) return false;
+            continue;
+        }
+        const float t0 = (lo[axis] - from[axis]) / step, t1 = (hi[axis] - from[axis]) / step;
+        enter = std::max(enter, std::min(t0, t1));
+        leave = std::min(leave, std::max(t0, t1));
+    }
+    return enter <= leave;
+}
 
 std::string PropMesh::KeyFor(const std::string& kind, float span, int windowSides) {
     windowSides = kind == "Building" ? windowSides & k_AllSides : k_AllSides;

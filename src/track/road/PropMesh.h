@@ -33,6 +33,11 @@ public:
 
     void OnCreate() override;
 
+    // Whether the segment from a to b passes through the block of a building standing at `at`,
+    // turned by `rotation`, `height` tall, its faces moved in by `insetM`.
+    static bool SegmentCrossesBuilding(const Vector3& a, const Vector3& b, const Vector3& at, const Quaternion& rotation,
+                                       float height, float insetM = 0.0f);
+
     // The shared mesh of a kind, or null for an unknown kind.
     static std::shared_ptr<MeshData> MeshFor(const std::string& kind, float span = 0.0f, int windowSides = k_AllSides);
     static std::string KeyFor(const std::string& kind, float span, int windowSides = k_AllSides);

@@ -86,3 +86,34 @@ TEST(PropMeshKinds, EveryKindBuildsStandingOnItsSpotAndTheGlowingOnesApart) {
 
 } // namespace
 } // namespace podium
+
+namespace podium {
+namespace {
+
+// The block a building stands in, for lines of sight past it: 16 m square, `height` tall, turned.
+TEST(PropMeshBuildings, ASegmentCrossesABuildingOnlyWhereItPassesThroughItsBlock) {
+    const Vector3 at(100.0f, 5.0f, -40.0f);
+    const struct {
+        const char* Case;
+        Vector3 A, B;
+        float Yaw;
+        bool Crosses;
+    } cases[] = {
+        {"straight through", {-20, 10, 0}, {20, 10, 0}, 0.0f, true},
+        {"beside it", {-20, 10, 9}, {20, 10, 9}, 0.0f, false},
+        {"over the roof", {-20, 31, 0}, {20, 31, 0}, 0.0f, false},
+        {"stopping short of the wall", {-20, 10, 0}, {-8.5f, 10, 0}, 0.0f, false},
+        {"from inside", {0, 10, 0}, {0, 10, 30}, 0.0f, true},
+        {"past a corner of the square", {-20, 10, 9.5f}, {20, 10, 9.5f}, 0.0f, false},
+        {"into the corner turned towards it", {-20, 10, 9.5f}, {20, 10, 9.5f}, 45.0f, true},
+        {"down onto the roof", {0, 40, 0}, {0, 31, 0}, 0.0f, false},
+        {"down through the roof", {0, 40, 0}, {0, 29, 0}, 0.0f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        EXPECT_EQ(PropMesh::SegmentCrossesBuilding(at + c.A, at + c.B, at, math::Euler(0.0f, c.Yaw, 0.0f), 30.0f), c.Crosses);
+    }
+}
+
+} // namespace
+} // namespace podium
