@@ -29,7 +29,8 @@ void CarLamps::Find(const GameObject& car) {
             if (!IsLamp(emission)) continue;
             const bool tail = IsTailLamp(emission);
             m_Lamps[static_cast<size_t>(m_Count++)] = {renderer, i, tail};
-            if (tail) FindTailLamps(car, *renderer, i);
+            // One glare per lamp: a far level of detail's lamps stand where the near ones do.
+            if (tail && renderer->MinViewDistance <= 0.0f) FindTailLamps(car, *renderer, i);
         }
 }
 

@@ -256,11 +256,15 @@ struct Face {
     Vector3 A, B, C;
 };
 
-std::vector<Face> DrawnFaces(const ShippedModel& model) {
+// The meshes the view draws near the car, or far from it (the far level of detail).
+std::vector<Face> DrawnFaces(const ShippedModel& model, bool far = false) {
     std::vector<Face> faces;
     for (const ModelNode& node : model.Data.Nodes) {
         const ModelMesh* mesh = model.Mesh(node);
-        if (!mesh || node.Name == car_model::k_Hull) continue;
+        if (!mesh || node.Name == car_model::k_Hull || node.Drawing.ShadowOnly) continue;
+        const bool drawnFar = node.Drawing.MaxViewDistance <= 0.0f;
+        const bool drawnNear = node.Drawing.MinViewDistance <= 0.0f;
+        if (far ? !drawnFar : !drawnNear) continue;
         // The car's parts hang straight off its root.
         auto place = [&](const Vector3& p) { return node.Position + node.Rotation * (p * node.Scale); };
         const MeshData& data = *mesh->Data;
@@ -319,23 +323,31 @@ int HolePixels(const std::vector<Face>& faces, const Vector3& eye, const Vector3
     return static_cast<int>(std::count(inside.begin(), inside.end(), uint8_t{1}));
 }
 
+// Hole pixels in views from all round the car at `distance` and these heights above the road.
+void ExpectNoHoleFromAllRound(const std::vector<Face>& faces, float distance, std::initializer_list<float> heights) {
+    ASSERT_FALSE(faces.empty());
+    const float road = -testing::k_OriginHeight;
+    const Vector3 target(0.0f, road + 0.6f, 0.0f);
+    for (float height : heights)
+        for (int step = 0; step < 16; ++step) {
+            const float turn = 2.0f * math::k_Pi * static_cast<float>(step) / 16.0f;
+            const Vector3 eye(distance * std::sin(turn), road + height, distance * std::cos(turn));
+            EXPECT_EQ(HolePixels(faces, eye, target), 0) << "from " << distance << " m away, " << height << " m up, "
+                                                        << 22.5f * static_cast<float>(step) << " degrees round from the front";
+        }
+}
+
 // The models leave out faces no camera sees (the backs of lamps and spokes, the floor's many
 // strips). From every side, as low as the garage's camera goes and as high as the chase camera
-// rides, no view looks into a car through a face left out.
+// rides, no view looks into a car through a face left out; nor into the far body from where it
+// takes over, up to a view from high above the road.
 TEST(CarCatalogueModels, NoCameraSeesIntoACar) {
-    constexpr float k_DistanceM = 6.5f;
     ForEachShippedModel([&](const ShippedModel& model) {
-        const std::vector<Face> faces = DrawnFaces(model);
-        ASSERT_FALSE(faces.empty());
-        const float road = -testing::k_OriginHeight;
-        const Vector3 target(0.0f, road + 0.6f, 0.0f);
-        for (float height : {0.8f, 1.5f, 2.5f})
-            for (int step = 0; step < 16; ++step) {
-                const float turn = 2.0f * math::k_Pi * static_cast<float>(step) / 16.0f;
-                const Vector3 eye(k_DistanceM * std::sin(turn), road + height, k_DistanceM * std::cos(turn));
-                EXPECT_EQ(HolePixels(faces, eye, target), 0) << "from " << height << " m up, " << 22.5f * static_cast<float>(step)
-                                                            << " degrees round from the front";
-            }
+        ExpectNoHoleFromAllRound(DrawnFaces(model), 6.5f, {0.8f, 1.5f, 2.5f});
+        float farFrom = 0.0f;
+        for (const ModelNode& node : model.Data.Nodes) farFrom = std::max(farFrom, node.Drawing.MinViewDistance);
+        EXPECT_GT(farFrom, 0.0f) << "a far body";
+        ExpectNoHoleFromAllRound(DrawnFaces(model, true), farFrom, {1.5f, 2.5f, 8.0f});
     });
 }
 

@@ -141,12 +141,13 @@ constexpr float k_StripeOuterX = 0.26f;   // m from the middle: the twin stripes
 constexpr float k_StripeInnerX = 0.1f;
 constexpr float k_SillTuck = 0.05f;
 
-std::array<Vector2, k_BodyPoints> BodyRing(const BodyLines& l, float z) {
+// Without arches the sides run down to the floor over the wheels, as a shadow caster's may.
+std::array<Vector2, k_BodyPoints> BodyRing(const BodyLines& l, float z, bool arches = true) {
     const CarDesign& d = l.Design;
     const float floor = l.Floor(z), top = l.Top(z), w = l.HalfWidth(z), r = l.ShoulderRadius(z);
     const float bulge = l.WingBulge(z);
     const float sideTop = top + bulge - r;
-    const float low = std::min(l.ArchLine(z), sideTop - 0.06f);
+    const float low = std::min(arches ? l.ArchLine(z) : floor, sideTop - 0.06f);
     const float wellX = std::min(l.WheelX() - d.WheelWidth * 0.5f - 0.04f, w - k_SillTuck - 0.02f);
     const float edge = w - r;
     const float tubX = std::min(d.TubDepth > 0.0f ? w - 0.08f : edge * 0.85f, edge - 0.01f);
@@ -184,18 +185,32 @@ std::vector<Vector3> MirrorRing(const std::vector<Vector2>& half, float z, bool 
 // The right half's segment that segment j of a mirrored ring of N half points copies.
 size_t HalfSegment(size_t j, size_t n) { return j < n - 1 ? j : 2 * n - 3 - j; }
 
-// How far from straight a cross-section half way between two others may lie before the body needs
-// a section there: about a pixel with the car filling the garage's view.
-constexpr float k_SectionToleranceM = 0.008f;
-// The longest run between sections, so a bump between two far sections is not stepped over.
-constexpr float k_LongestRunM = 0.6f;
+// How closely a mesh follows the car's lines.
+struct Detail {
+    // How far from straight a cross-section half way between two others may lie before the mesh
+    // needs a section there.
+    float ToleranceM;
+    // The longest run between sections, so a bump between two far sections is not stepped over.
+    float LongestRunM;
+    int ArchSegments;   // sections round each arch; 0: no arches
+    bool RoundSides;    // the side's lower curve has points of its own
+    bool Plain;         // one material, none of the livery's edges: a shadow caster
+};
+// About a pixel with the car filling the garage's view.
+constexpr Detail k_NearDetail{0.008f, 0.6f, 8, true, false};
+// About a pixel from the chase camera at the distance the far body takes over.
+constexpr Detail k_FarDetail{0.05f, 2.0f, 4, false, false};
+// The body's outline for its shadow: the wheels fill the arches.
+constexpr Detail k_ShadowDetail{0.05f, 2.5f, 0, false, true};
 // Refining stops short of the steps (the arches, the tub), whose sections stand millimetres apart.
 constexpr float k_ShortestRunM = 0.03f;
 
 // Places along the car where the body gets a cross-section, with the ones the shading breaks at.
 struct Stations {
+    explicit Stations(const Detail& detail) : ToleranceM(detail.ToleranceM), LongestRunM(detail.LongestRunM) {}
     std::vector<float> Z;
     std::vector<bool> Crease;
+    float ToleranceM, LongestRunM;
 
     void Add(float z, bool crease = false) {
         Z.push_back(z);
@@ -226,7 +241,7 @@ struct Stations {
         const std::vector<float> given = Z;
         for (size_t k = 0; k + 1 < given.size(); ++k) {
             const float a = given[k], b = given[k + 1];
-            const int pieces = static_cast<int>(std::ceil((b - a) / k_LongestRunM));
+            const int pieces = static_cast<int>(std::ceil((b - a) / LongestRunM));
             for (int p = 0; p < pieces; ++p) {
                 const float from = a + (b - a) * static_cast<float>(p) / static_cast<float>(pieces);
                 const float to = a + (b - a) * static_cast<float>(p + 1) / static_cast<float>(pieces);
@@ -246,7 +261,7 @@ private:
         float off = 0.0f;
         for (size_t k = 0; k < ringMid.size(); ++k)
             off = std::max(off, glm::length(ringMid[k] - (ringA[k] + ringB[k]) * 0.5f));
-        if (off <= k_SectionToleranceM) return;
+        if (off <= ToleranceM) return;
         Add(mid);
         Split(a, ringA, mid, ringMid, halfRingAt);
         Split(mid, ringMid, b, ringB, halfRingAt);
@@ -256,31 +271,38 @@ private:
 // The arches and the tub start and stop as steps: a section either side of each, a few
 // millimetres apart.
 constexpr float k_Step = 0.002f;
-// Sections round each arch: enough that its edge reads as round beside the wheel.
-constexpr int k_ArchSegments = 8;
 
-// The ring points a design uses: the stripes' edges only where a livery paints stripes.
-std::vector<BodyPoint> BodyPoints(const CarDesign& d) {
+// The ring points a design uses: the stripes' edges only where a livery paints stripes, the
+// side's lower curve only where the detail asks for it or a colour's edge runs along it (dark
+// sills, a two-tone livery). A shadow caster keeps the outline alone.
+std::vector<BodyPoint> BodyPoints(const CarDesign& d, const Detail& detail) {
     std::vector<BodyPoint> points;
     for (int k = 0; k < k_BodyPoints; ++k) {
         const auto p = static_cast<BodyPoint>(k);
         if (p == k_StripeHigh && d.Scheme != Livery::SideStripe) continue;
         if (p == k_StripeInner && d.Scheme != Livery::Stripes) continue;
+        if (p == k_LowerSide && !detail.RoundSides && !d.DarkSills && d.Scheme != Livery::TwoTone) continue;
+        const bool tub = p == k_TubOuter || p == k_TubInner;
+        if (tub && d.TubDepth <= 0.0f && !detail.RoundSides) continue;
+        if (detail.Plain && !tub && p != k_FloorMiddle && p != k_SillEdge && p != k_StripeLow && p != k_SideTop &&
+            p != k_TopEdge && p != k_TopMiddle)
+            continue;
         points.push_back(p);
     }
     return points;
 }
 
-void AddBody(MeshBuilder& b, const BodyLines& l) {
+void AddBody(MeshBuilder& b, const BodyLines& l, const Detail& detail) {
     const CarDesign& d = l.Design;
-    const std::vector<BodyPoint> points = BodyPoints(d);
+    const std::vector<BodyPoint> points = BodyPoints(d, detail);
+    const bool arches = detail.ArchSegments > 0;
     auto halfRing = [&](float z) {
-        const std::array<Vector2, k_BodyPoints> all = BodyRing(l, z);
+        const std::array<Vector2, k_BodyPoints> all = BodyRing(l, z, arches);
         std::vector<Vector2> half;
         for (BodyPoint p : points) half.push_back(all[p]);
         return half;
     };
-    Stations s;
+    Stations s(detail);
     for (float u : {0.0f, 0.5f, 1.0f}) {
         s.Add(l.Front - d.FrontRound * (1.0f - u));
         s.Add(l.Rear + d.RearRound * (1.0f - u));
@@ -288,11 +310,12 @@ void AddBody(MeshBuilder& b, const BodyLines& l) {
     // The top line bends at the glass's feet.
     s.Add(l.WindscreenZ);
     s.Add(l.RearGlassZ);
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < 2 && arches; ++k) {
         const float axle = l.Axle(k), r = l.ArchRadius - k_Step;
-        for (int a = 0; a <= k_ArchSegments; ++a)
-            s.Add(axle + r * std::cos(math::k_Pi * static_cast<float>(a) / static_cast<float>(k_ArchSegments)),
-                  a == 0 || a == k_ArchSegments);
+        const int segments = detail.ArchSegments;
+        for (int a = 0; a <= segments; ++a)
+            s.Add(axle + r * std::cos(math::k_Pi * static_cast<float>(a) / static_cast<float>(segments)),
+                  a == 0 || a == segments);
         s.Add(axle - l.ArchRadius - k_Step, true);
         s.Add(axle + l.ArchRadius + k_Step, true);
     }
@@ -318,7 +341,9 @@ void AddBody(MeshBuilder& b, const BodyLines& l) {
         const bool tub = l.TubDepth(z) > 0.0f;
         const bool bonnet = d.Scheme == Livery::Bonnet && z > l.WindscreenZ;
         const bool roundedEnd = z > l.Front - d.FrontRound || z < l.Rear + d.RearRound;
-        switch (points[HalfSegment(j, points.size())]) {
+        const BodyPoint from = points[HalfSegment(j, points.size())];
+        if (detail.Plain) return from == k_FloorMiddle && !roundedEnd ? -1 : k_Trim;
+        switch (from) {
         // Between the rounded ends the floor is flat: one plain face below stands for it.
         case k_FloorMiddle: return roundedEnd ? k_Trim : -1;
         case k_WellTop:
@@ -343,7 +368,7 @@ void AddBody(MeshBuilder& b, const BodyLines& l) {
             {front.x, front.y - k_OriginHeight, floorFront},
             {-front.x, front.y - k_OriginHeight, floorFront}},
            {0, -1, 0});
-    b.SetMaterial(k_Paint);
+    b.SetMaterial(detail.Plain ? k_Trim : k_Paint);
     b.Cap(grid.Rings.back(), {0, 0, 1});
     b.Cap(grid.Rings.front(), {0, 0, -1});
 }
@@ -365,7 +390,7 @@ float BodyFacesAt(const BodyLines& l, float z, float x) {
     return y;
 }
 
-void AddGlasshouse(MeshBuilder& b, const BodyLines& l) {
+void AddGlasshouse(MeshBuilder& b, const BodyLines& l, const Detail& detail) {
     const CarDesign& d = l.Design;
     const float roofX = d.Width * 0.5f - d.RoofInset;
     // How far the glasshouse has risen from its foot to the full roof height.
@@ -377,11 +402,14 @@ void AddGlasshouse(MeshBuilder& b, const BodyLines& l) {
         return t * (1.25f - 0.25f * t);
     };
     const float pillarZ = (l.RoofFrontZ + l.RoofRearZ) * 0.5f;
-    const bool pillar = l.RoofFrontZ - l.RoofRearZ > 0.9f;
-    // The roof's stripe edges only where a livery paints stripes.
+    const bool pillar = l.RoofFrontZ - l.RoofRearZ > 0.9f && !detail.Plain;
+    // The roof's stripe edges only where a livery paints stripes; a shadow's outline only.
     std::vector<GlassPoint> points;
-    for (int k = 0; k < k_GlassPoints; ++k)
-        if (k != k_RoofStripeInner || d.Scheme == Livery::Stripes) points.push_back(static_cast<GlassPoint>(k));
+    for (int k = 0; k < k_GlassPoints; ++k) {
+        const bool outline = k == k_GlassFoot || k == k_RoofEdge || k == k_RoofMiddle;
+        if ((k != k_RoofStripeInner || d.Scheme == Livery::Stripes) && (outline || !detail.Plain))
+            points.push_back(static_cast<GlassPoint>(k));
+    }
     auto halfRing = [&](float z) {
         const float w = l.HalfWidth(z);
         const float footX = w - d.BeltInset - (w - d.BeltInset - roofX) * 0.05f;
@@ -398,12 +426,12 @@ void AddGlasshouse(MeshBuilder& b, const BodyLines& l) {
         for (GlassPoint k : points) {
             // Below the body's faces at the foot (they cut under its round shoulder, and both
             // bend only at their own sections), so no seam of light shows there.
-            const float foot = std::min(l.TopAt(z, x[k]), BodyFacesAt(l, z, x[k])) - 0.01f - k_SectionToleranceM;
+            const float foot = std::min(l.TopAt(z, x[k]), BodyFacesAt(l, z, x[k])) - 0.01f - detail.ToleranceM;
             half.emplace_back(x[k], foot + (full[k] - foot) * (k == k_GlassFoot ? 0.0f : t));
         }
         return half;
     };
-    Stations s;
+    Stations s(detail);
     for (float z : {l.WindscreenZ, l.RearGlassZ}) s.Add(z);
     for (float z : {l.RoofFrontZ, l.RoofRearZ}) s.Add(z, true);
     if (pillar)
@@ -415,9 +443,10 @@ void AddGlasshouse(MeshBuilder& b, const BodyLines& l) {
     grid.PointCreases.assign(2 * points.size() - 1, false);
     for (float z : s.Z) grid.Rings.push_back(MirrorRing(halfRing(z), z, false));
     const bool slopingRear = l.RoofRearZ - l.RearGlassZ > 0.25f;
-    auto material = [&](size_t i, size_t j) {
+    auto material = [&](size_t i, size_t j) -> int {
         const float z = (s.Z[i] + s.Z[i + 1]) * 0.5f;
         const bool roof = z > l.RoofRearZ && z < l.RoofFrontZ;
+        if (detail.Plain) return k_Trim;
         switch (points[HalfSegment(j, points.size())]) {
         case k_GlassFoot:
             if (pillar && std::fabs(z - pillarZ) < 0.06f) return k_Trim;
@@ -435,6 +464,22 @@ void AddGlasshouse(MeshBuilder& b, const BodyLines& l) {
         }
     };
     b.Loft(grid, material);
+}
+
+// Where a rear wing stands, in the model's frame: on a hatch it carries on from the roof; on a car
+// with a deck it stands on struts.
+struct WingPlace {
+    float DeckY, Y, Z, Span;
+};
+WingPlace PlaceWing(const BodyLines& l) {
+    const CarDesign& d = l.Design;
+    const bool hatch = l.RoofRearZ - l.RearGlassZ < 0.35f;
+    WingPlace w;
+    w.DeckY = (hatch ? d.RoofHeight - 0.04f : l.Top(l.Rear + 0.3f)) - k_OriginHeight;
+    w.Y = hatch ? w.DeckY + 0.1f : w.DeckY + 0.24f;
+    w.Z = hatch ? l.RoofRearZ - 0.1f : l.Rear + 0.26f;
+    w.Span = hatch ? (d.Width * 0.5f - d.RoofInset) * 2.0f + 0.1f : d.Width - 0.12f;
+    return w;
 }
 
 void AddDetails(MeshBuilder& b, const BodyLines& l) {
@@ -473,12 +518,8 @@ void AddDetails(MeshBuilder& b, const BodyLines& l) {
         b.SetMaterial(d.Scheme == Livery::Stripes ? k_Accent : k_Trim);
         b.Box({0.0f, y, z}, {width, 0.035f, 0.2f});
     } else if (d.Spoiler == Wing::Wing) {
-        // On a hatch the wing carries on from the roof; on a car with a deck it stands on struts.
-        const bool hatch = l.RoofRearZ - l.RearGlassZ < 0.35f;
-        const float deckY = hatch ? d.RoofHeight - 0.04f + oy : l.Top(rear + 0.3f) + oy;
-        const float wingY = hatch ? deckY + 0.1f : deckY + 0.24f;
-        const float wingZ = hatch ? l.RoofRearZ - 0.1f : rear + 0.26f;
-        const float span = hatch ? (d.Width * 0.5f - d.RoofInset) * 2.0f + 0.1f : d.Width - 0.12f;
+        const WingPlace w = PlaceWing(l);
+        const float deckY = w.DeckY, wingY = w.Y, wingZ = w.Z, span = w.Span;
         b.SetMaterial(k_Accent);
         b.Box({0.0f, wingY, wingZ}, {span, 0.04f, 0.34f});
         b.SetMaterial(k_Trim);
@@ -507,9 +548,9 @@ void AddDetails(MeshBuilder& b, const BodyLines& l) {
 ModelMesh BodyMesh(const CarDesign& d, CarTriangles* counts = nullptr) {
     const BodyLines l(d);
     MeshBuilder b;
-    AddBody(b, l);
+    AddBody(b, l, k_NearDetail);
     const size_t shell = b.TriangleCount();
-    AddGlasshouse(b, l);
+    AddGlasshouse(b, l, k_NearDetail);
     const size_t glasshouse = b.TriangleCount() - shell;
     AddDetails(b, l);
     if (counts) {
@@ -562,6 +603,55 @@ ModelMesh WheelMesh(const CarDesign& d, float side, const char* name) {
         b.Box(m, {0.02f, spokeOuter - spokeInner, 0.045f * r / 0.32f}, spokeFaces);
     }
     ModelMesh mesh{name, b.Finish(), {}};
+    mesh.Materials = b.Materials();
+    return mesh;
+}
+
+// Eight sides: far away, and for a shadow, a wheel is a drum.
+constexpr int k_DrumSegments = 8;
+
+// The body, its glass and its wheels in one coarse mesh, for a car far down the road. The wheels
+// stand where they rest, a little inside the near wheels' faces, so that where both are drawn the
+// near ones show.
+ModelMesh FarBodyMesh(const CarDesign& d) {
+    const BodyLines l(d);
+    MeshBuilder b;
+    AddBody(b, l, k_FarDetail);
+    AddGlasshouse(b, l, k_FarDetail);
+    // The small parts are few triangles, and stand out of the body: as near.
+    AddDetails(b, l);
+    const float r = d.WheelRadius * std::cos(math::k_Pi / static_cast<float>(k_DrumSegments)), h = d.WheelWidth * 0.5f;
+    const float inner = -h + 0.035f, outer = h - 0.045f, rim = d.WheelRadius * 0.66f;
+    for (int i = 0; i < 4; ++i) {
+        const float side = i % 2 == 0 ? -1.0f : 1.0f;
+        const Vector3 centre = WheelCentre(d, i);
+        b.Lathe(centre, ForSide({{0.0f, inner}, {r, inner}, {r, outer}, {rim, outer}}, side), k_DrumSegments,
+                {false, true, true, false}, k_Tyre);
+        b.Lathe(centre, ForSide({{rim, outer}, {0.0f, outer}}, side), k_DrumSegments, {}, k_Rim);
+    }
+    ModelMesh mesh{std::string(k_FarBodyName), b.Finish(), {}};
+    mesh.Materials = b.Materials();
+    return mesh;
+}
+
+// The shadow of body, glass, wing and wheels: their outline without the details, one material.
+ModelMesh ShadowMesh(const CarDesign& d) {
+    const BodyLines l(d);
+    MeshBuilder b;
+    AddBody(b, l, k_ShadowDetail);
+    AddGlasshouse(b, l, k_ShadowDetail);
+    if (d.Spoiler == Wing::Wing) {
+        const WingPlace w = PlaceWing(l);
+        b.SetMaterial(k_Trim);
+        b.Box({0.0f, w.Y, w.Z}, {w.Span, 0.04f, 0.34f});
+    }
+    const float r = d.WheelRadius, h = d.WheelWidth * 0.5f;
+    for (int i = 0; i < 4; ++i) {
+        const float side = i % 2 == 0 ? -1.0f : 1.0f;
+        // One end closed is enough: the shadow pass draws both sides of every face.
+        b.Lathe(WheelCentre(d, i), ForSide({{r, -h}, {r, h}, {0.0f, h}}, side), k_DrumSegments, {false, true, false}, k_Trim);
+    }
+    ModelMesh mesh{std::string(k_ShadowName), b.Finish(), {}};
     mesh.Materials = b.Materials();
     return mesh;
 }
@@ -626,6 +716,8 @@ CarTriangles CountTriangles(const CarDesign& design) {
     BodyMesh(design, &counts);
     const ModelMesh wheel = WheelMesh(design, 1.0f, "Wheel");
     counts.Wheel = wheel.Data->Indices.size() / 3;
+    counts.FarBody = FarBodyMesh(design).Data->Indices.size() / 3;
+    counts.Shadow = ShadowMesh(design).Data->Indices.size() / 3;
     return counts;
 }
 
@@ -641,14 +733,23 @@ Model BuildCarModel(const CarDesign& design) {
     model.Meshes.push_back(WheelMesh(design, 1.0f, "Wheel Right"));
     // Not drawn: the hull is a mesh of the file that no node shows.
     model.Meshes.push_back(HullMesh(design));
+    model.Meshes.push_back(FarBodyMesh(design));
+    model.Meshes.push_back(ShadowMesh(design));
     const int root = model.AddNode(ModelNode(design.Name));
+    // The near meshes leave their shadow to the caster, and the view to the far body beyond a
+    // short band where both are drawn: the band keeps a car whole though the meshes measure
+    // from centres of their own.
     ModelNode body{std::string(car_model::k_Body)};
     body.Mesh = 0;
+    body.Drawing.CastShadows = false;
+    body.Drawing.MaxViewDistance = k_FarViewM + k_FarOverlapM;
     model.AddNode(body, root);
     for (int i = 0; i < 4; ++i) {
         ModelNode wheel{std::string(car_model::k_Wheels[static_cast<size_t>(i)])};
         wheel.Position = WheelCentre(design, i);
         wheel.Mesh = i % 2 == 0 ? 1 : 2;
+        wheel.Drawing.CastShadows = false;
+        wheel.Drawing.MaxViewDistance = k_FarViewM + k_FarOverlapM + k_WheelFromCentreM;
         model.AddNode(wheel, root);
     }
     // The vehicle set-up keeps "COM" half a metre below its parent, so the parent stands that far
@@ -659,6 +760,15 @@ Model BuildCarModel(const CarDesign& design) {
     ModelNode com{std::string(car_model::k_CentreOfMass)};
     com.Position = -math::k_Up * k_ComBelowChassis;
     model.AddNode(com, frame);
+    ModelNode far{std::string(k_FarBodyName)};
+    far.Mesh = 4;
+    far.Drawing.CastShadows = false;
+    far.Drawing.MinViewDistance = k_FarViewM;
+    model.AddNode(far, root);
+    ModelNode shadow{std::string(k_ShadowName)};
+    shadow.Mesh = 5;
+    shadow.Drawing.ShadowOnly = true;
+    model.AddNode(shadow, root);
     return model;
 }
 

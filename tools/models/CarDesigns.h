@@ -5,6 +5,7 @@
 #include "platform/assets/GltfModel.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace podium::models {
@@ -75,15 +76,27 @@ const std::vector<CarDesign>& CarDesigns();
 // The design built for the catalogue car of this name; null when there is none.
 const CarDesign* FindDesign(const std::string& name);
 
+// Beside the body: a coarse body with its wheels for cars far away, and a coarser outline that
+// casts the car's shadow (the near meshes cast none).
+inline constexpr std::string_view k_FarBodyName = "Far Body";
+inline constexpr std::string_view k_ShadowName = "Shadow";
+// m from the camera to the body's centre: the far body takes over there, the near meshes go this
+// much further on (a pixel of difference from the chase camera at 1280x720).
+inline constexpr float k_FarViewM = 30.0f;
+inline constexpr float k_FarOverlapM = 0.5f;
+// A wheel's centre lies at most this far from the body's, so the near wheels stay as long as the body.
+inline constexpr float k_WheelFromCentreM = 2.0f;
+
 // The model: a root named after the car with "Body", the four wheels, "Chassis" holding "COM",
-// and the collision mesh "Hull" that no node draws.
+// the far body and the shadow caster, and the collision mesh "Hull" that no node draws.
 Model BuildCarModel(const CarDesign& design);
 
 // What a car costs the renderer, part by part: the body's shell, its glasshouse, the small parts
-// (lamps, grille, mirrors, wings, seats) and one wheel.
+// (lamps, grille, mirrors, wings, seats) and one wheel near; the far body (wheels included) and
+// the shadow caster.
 struct CarTriangles {
-    size_t Shell = 0, Glasshouse = 0, Details = 0, Wheel = 0;
-    size_t Total() const { return Shell + Glasshouse + Details + 4 * Wheel; }
+    size_t Shell = 0, Glasshouse = 0, Details = 0, Wheel = 0, FarBody = 0, Shadow = 0;
+    size_t Near() const { return Shell + Glasshouse + Details + 4 * Wheel; }
 };
 CarTriangles CountTriangles(const CarDesign& design);
 

@@ -81,11 +81,11 @@ int main(int argc, char** argv) {
         }
         if (only.empty() || std::find(only.begin(), only.end(), info.Name) != only.end()) prefabs.push_back(prefabKey);
         const podium::models::CarTriangles triangles = podium::models::CountTriangles(design);
-        std::printf("%s: %s, the %s, %.0f km/h, %.0f N·m, %.0f N·m brakes; %zu triangles (shell %zu, glasshouse %zu, "
-                    "small parts %zu, wheel %zu)\n",
+        std::printf("%s: %s, the %s, %.0f km/h, %.0f N·m, %.0f N·m brakes; %zu triangles near (shell %zu, glasshouse %zu, "
+                    "small parts %zu, wheel %zu), far body %zu, shadow %zu\n",
                     prefabKey.c_str(), car.Name.c_str(), design.Kind.c_str(), car.MaxSpeedKph, car.EngineTorque,
-                    car.BrakeTorque, triangles.Total(), triangles.Shell, triangles.Glasshouse, triangles.Details,
-                    triangles.Wheel);
+                    car.BrakeTorque, triangles.Near(), triangles.Shell, triangles.Glasshouse, triangles.Details,
+                    triangles.Wheel, triangles.FarBody, triangles.Shadow);
     }
     if (!preview.empty()) {
         if (!podium::models::RenderPreview(prefabs, preview, error)) {

@@ -14,6 +14,12 @@ inline Quaternion ToEngine(const Quaternion& q) { return glm::normalize(Quaterni
 inline Vector3 ToGltf(const Vector3& v) { return ToEngine(v); }
 inline Quaternion ToGltf(const Quaternion& q) { return ToEngine(q); }
 
+// A node's extras: how its mesh is drawn (see ModelDrawing).
+inline constexpr const char* k_ShadowOnlyKey = "shadowOnly";
+inline constexpr const char* k_CastShadowsKey = "castShadows";
+inline constexpr const char* k_MinViewDistanceKey = "minViewDistance";
+inline constexpr const char* k_MaxViewDistanceKey = "maxViewDistance";
+
 void DecomposeToEngine(const Matrix4& gltfMatrix, Vector3& position, Quaternion& rotation, Vector3& scale);
 
 inline float LinearToGamma(float c) {

@@ -120,6 +120,19 @@ void WriteMesh(const ModelMesh& mesh, BufferWriter& writer, tinygltf::Model& out
     out.meshes.push_back(m);
 }
 
+// Only what differs from the defaults, so a node drawn the usual way carries no extras.
+tinygltf::Value DrawingExtras(const ModelDrawing& drawing) {
+    const ModelDrawing plain;
+    tinygltf::Value::Object extras;
+    if (drawing.ShadowOnly != plain.ShadowOnly) extras[gltf::k_ShadowOnlyKey] = tinygltf::Value(drawing.ShadowOnly);
+    if (drawing.CastShadows != plain.CastShadows) extras[gltf::k_CastShadowsKey] = tinygltf::Value(drawing.CastShadows);
+    if (drawing.MinViewDistance > 0.0f)
+        extras[gltf::k_MinViewDistanceKey] = tinygltf::Value(static_cast<double>(drawing.MinViewDistance));
+    if (drawing.MaxViewDistance > 0.0f)
+        extras[gltf::k_MaxViewDistanceKey] = tinygltf::Value(static_cast<double>(drawing.MaxViewDistance));
+    return extras.empty() ? tinygltf::Value() : tinygltf::Value(extras);
+}
+
 } // namespace
 
 bool GltfImport::WriteGlb(const Model& model, std::string& bytes, std::string& error) {
@@ -156,6 +169,7 @@ bool GltfImport::WriteGlb(const Model& model, std::string& bytes, std::string& e
         if (node.Scale != Vector3(1.0f)) n.scale = {node.Scale.x, node.Scale.y, node.Scale.z};
         n.mesh = node.Mesh;
         n.children = node.Children;
+        n.extras = DrawingExtras(node.Drawing);
         out.nodes.push_back(n);
     }
     tinygltf::Scene scene;

@@ -7,6 +7,7 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
@@ -195,6 +196,21 @@ void ReadNodePose(const tinygltf::Node& node, ModelNode& out) {
                             static_cast<float>(node.scale[2]));
 }
 
+void ReadDrawing(const tinygltf::Value& extras, ModelDrawing& out) {
+    if (!extras.IsObject()) return;
+    auto flag = [&](const char* key, bool& value) {
+        if (extras.Has(key) && extras.Get(key).IsBool()) value = extras.Get(key).Get<bool>();
+    };
+    auto metres = [&](const char* key, float& value) {
+        if (extras.Has(key) && extras.Get(key).IsNumber())
+            value = std::max(0.0f, static_cast<float>(extras.Get(key).GetNumberAsDouble()));
+    };
+    flag(gltf::k_ShadowOnlyKey, out.ShadowOnly);
+    flag(gltf::k_CastShadowsKey, out.CastShadows);
+    metres(gltf::k_MinViewDistanceKey, out.MinViewDistance);
+    metres(gltf::k_MaxViewDistanceKey, out.MaxViewDistance);
+}
+
 } // namespace
 
 bool GltfImport::ReadGlb(const std::string& bytes, Model& model, std::string& error) {
@@ -253,6 +269,7 @@ bool GltfImport::ReadGlb(const std::string& bytes, Model& model, std::string& er
         ModelNode& out = model.Nodes[i];
         out.Name = node.name.empty() ? "node" + std::to_string(i) : node.name;
         ReadNodePose(node, out);
+        ReadDrawing(node.extras, out.Drawing);
         out.Mesh = node.mesh >= 0 && node.mesh < static_cast<int>(model.Meshes.size()) ? node.mesh : -1;
         for (int child : node.children)
             if (child >= 0 && child < static_cast<int>(source.nodes.size()) && !isChild[static_cast<size_t>(child)] &&

@@ -25,6 +25,18 @@ struct ModelMesh {
     std::vector<int> Materials;                // indices into Model::Materials (-1: none)
 };
 
+// How a node's mesh is drawn, kept in the node's glTF extras under these keys (absent keys keep
+// the defaults): {"shadowOnly": true} casts the shadow of detailed meshes that cast none
+// ({"castShadows": false}); {"minViewDistance": m} and {"maxViewDistance": m} draw the mesh only
+// that far from the camera and nearer (a model's levels of detail).
+struct ModelDrawing {
+    bool ShadowOnly = false;
+    bool CastShadows = true;
+    float MinViewDistance = 0.0f;   // m, 0: no limit
+    float MaxViewDistance = 0.0f;
+    bool operator==(const ModelDrawing&) const = default;
+};
+
 struct ModelNode {
     ModelNode() = default;
     explicit ModelNode(std::string name) : Name(std::move(name)) {}
@@ -34,6 +46,7 @@ struct ModelNode {
     Quaternion Rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 Scale{1.0f};
     int Mesh = -1;                             // index into Model::Meshes
+    ModelDrawing Drawing;
     std::vector<int> Children;                 // indices into Model::Nodes
 };
 

@@ -37,6 +37,10 @@ class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
 
+    // While an object is copied into a clone: fields that are set in code and never saved are
+    // visited then too, so that a clone keeps what its template was given.
+    virtual bool Copying() const { return false; }
+
     virtual void Field(const char* name, bool& value) = 0;
     virtual void Field(const char* name, int32_t& value) = 0;
     virtual void Field(const char* name, int64_t& value) = 0;

@@ -126,6 +126,8 @@ public:
         m_Stack.push_back({&root, 0});
     }
 
+    bool Copying() const override { return m_Clone != nullptr; }
+
     void Field(const char* name, bool& v) override { if (auto* j = Node(name); j && j->is_boolean()) v = j->get<bool>(); else Mismatch(name, j, "true or false"); }
     void Field(const char* name, int32_t& v) override { Number(name, v); }
     void Field(const char* name, int64_t& v) override { Number(name, v); }
@@ -258,6 +260,7 @@ public:
 
     CloneTables* Clone = nullptr;
 
+    bool Copying() const override { return Clone != nullptr; }
     void Field(const char* name, bool& v) override { Put(name, v); }
     void Field(const char* name, int32_t& v) override { Put(name, v); }
     void Field(const char* name, int64_t& v) override { Put(name, v); }

@@ -19,11 +19,24 @@ public:
     bool Static = false;
     // Set by the renderer while this one is drawn as part of such a merged batch.
     bool InStaticBatch = false;
+    // Drawn in the shadow pass only: a cheap stand-in casting the shadow of detailed meshes that
+    // cast none. Set in code (from a model's node extras), not saved, copied into clones.
+    bool ShadowOnly = false;
+    // The view draws this one only while the centre of its world bounds is at least Min and less
+    // than Max metres from the camera (0: no limit): a model's levels of detail. Shadows ignore
+    // both. Set in code, not saved, copied into clones.
+    float MinViewDistance = 0.0f;
+    float MaxViewDistance = 0.0f;
 
     template <class V> void VisitFields(V& v) {
         v("Materials", Materials);
         v("CastShadows", CastShadows);
         v("ReceiveShadows", ReceiveShadows);
+        if (v.Copying()) {
+            v("ShadowOnly", ShadowOnly);
+            v("MinViewDistance", MinViewDistance);
+            v("MaxViewDistance", MaxViewDistance);
+        }
     }
 
     void OnEnable() override;
@@ -31,6 +44,12 @@ public:
 
     // The material of sub-mesh `index`.
     const Material& MaterialFor(size_t index) const;
+    // Whether the view draws this one with its bounds' centre `distance` metres from the camera.
+    bool DrawnAtDistance(float distance) const {
+        return !ShadowOnly && distance >= MinViewDistance && (MaxViewDistance <= 0.0f || distance < MaxViewDistance);
+    }
+    // Static and drawn the same from everywhere: merged into the static batches.
+    bool Batched() const { return Static && !ShadowOnly && MinViewDistance <= 0.0f && MaxViewDistance <= 0.0f; }
 };
 
 } // namespace podium

@@ -40,6 +40,10 @@ std::unique_ptr<GameObject> BuildNode(const Model& model, int index, const std::
         const ModelMesh& mesh = model.Meshes[static_cast<size_t>(node.Mesh)];
         object->AddComponent<MeshFilter>()->SetMesh(mesh.Data, key + "#" + mesh.Name);
         auto* renderer = object->AddComponent<MeshRenderer>();
+        renderer->ShadowOnly = node.Drawing.ShadowOnly;
+        renderer->CastShadows = node.Drawing.CastShadows;
+        renderer->MinViewDistance = node.Drawing.MinViewDistance;
+        renderer->MaxViewDistance = node.Drawing.MaxViewDistance;
         for (int m : mesh.Materials) {
             Material material;
             if (m >= 0) {

@@ -86,6 +86,9 @@ uint64_t Renderer::Impl::Signature(int width, int height, int sceneWidth, int sc
         s.Value(renderer->CastShadows);
         s.Value(renderer->ReceiveShadows);
         s.Value(renderer->Static);
+        s.Value(renderer->ShadowOnly);
+        s.Value(renderer->MinViewDistance);
+        s.Value(renderer->MaxViewDistance);
     }
     for (const ContactShadow* shadow : RenderRegistry::Get().ContactShadows.Items()) {
         s.Value(*shadow);

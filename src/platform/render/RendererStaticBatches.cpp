@@ -28,7 +28,7 @@ void Renderer::Impl::UpdateStaticBatches() {
     const auto& renderers = RenderRegistry::Get().MeshRenderers.Items();
     FrameSignature s;
     for (const MeshRenderer* renderer : renderers) {
-        if (!renderer->Static) continue;
+        if (!renderer->Batched()) continue;
         const GameObject& object = *renderer->GetGameObject();
         MeshFilter* filter = object.GetComponent<MeshFilter>();
         const std::shared_ptr<MeshData> mesh = filter ? filter->Mesh() : nullptr;
@@ -53,7 +53,7 @@ void Renderer::Impl::UpdateStaticBatches() {
     std::vector<std::pair<size_t, uint32_t>> copied;
     for (MeshRenderer* renderer : renderers) {
         renderer->InStaticBatch = false;
-        if (!renderer->Static) continue;
+        if (!renderer->Batched()) continue;
         const GameObject& object = *renderer->GetGameObject();
         MeshFilter* filter = object.GetComponent<MeshFilter>();
         const std::shared_ptr<MeshData> mesh = filter ? filter->Mesh() : nullptr;

@@ -188,6 +188,61 @@ TEST_F(GltfAssetTest, APrefabAddsComponentsToTheModel) {
     AssetLoader::Release(handle);
 }
 
+// A model's levels of detail and its shadow's stand-in, asked for in its nodes' extras, reach the
+// renderers of every instance, through a prefab too (instances are copies of one loaded template).
+TEST_F(GltfAssetTest, TheDrawingANodeAsksForReachesEveryInstancesRenderer) {
+    Model model = SampleModel();
+    const int root = model.Roots.front();
+    ModelDrawing near;
+    near.CastShadows = false;
+    near.MaxViewDistance = 30.5f;
+    model.Nodes[static_cast<size_t>(model.FindNode("Body"))].Drawing = near;
+    ModelNode far{"Far"};
+    far.Mesh = 0;
+    far.Drawing.CastShadows = false;
+    far.Drawing.MinViewDistance = 30.0f;
+    model.AddNode(far, root);
+    ModelNode shadow{"Shadow"};
+    shadow.Mesh = 1;
+    shadow.Drawing.ShadowOnly = true;
+    model.AddNode(shadow, root);
+    std::string bytes, error;
+    ASSERT_TRUE(GltfImport::WriteGlb(model, bytes, error)) << error;
+    Model read;
+    ASSERT_TRUE(GltfImport::ReadGlb(bytes, read, error)) << error;
+    ASSERT_EQ(read.Nodes.size(), model.Nodes.size());
+    for (size_t i = 0; i < model.Nodes.size(); ++i) EXPECT_EQ(read.Nodes[i].Drawing, model.Nodes[i].Drawing) << model.Nodes[i].Name;
+
+    testing::TempAssets assets;
+    assets.Write("models/Sample.glb", bytes);
+    assets.Write("prefabs/Racer.json", R"({"objects":[{"prefab":"models/Sample.glb","name":"Racer"}]})");
+    ModelAsset::Register();
+    MakeScene();
+    for (int instance = 0; instance < 2; ++instance) {
+        SCOPED_TRACE(instance);
+        AssetHandle handle = AssetLoader::InstantiateAsync("prefabs/Racer.json", {0, 0, 0}, math::Identity());
+        ASSERT_TRUE(AssetLoader::WaitForCompletion(handle)) << handle.Error();
+        GameObject* racer = handle.Instance();
+        ASSERT_NE(racer, nullptr);
+        const struct {
+            const char* Node;
+            ModelDrawing Drawing;
+        } expected[] = {{"Body", near}, {"Wheel_Front_Left", {}}, {"Far", far.Drawing}, {"Shadow", shadow.Drawing}};
+        for (const auto& e : expected) {
+            SCOPED_TRACE(e.Node);
+            GameObject* object = racer->Find(e.Node);
+            ASSERT_NE(object, nullptr);
+            const MeshRenderer* renderer = object->GetComponent<MeshRenderer>();
+            ASSERT_NE(renderer, nullptr);
+            EXPECT_EQ(renderer->ShadowOnly, e.Drawing.ShadowOnly);
+            EXPECT_EQ(renderer->CastShadows, e.Drawing.CastShadows);
+            EXPECT_EQ(renderer->MinViewDistance, e.Drawing.MinViewDistance);
+            EXPECT_EQ(renderer->MaxViewDistance, e.Drawing.MaxViewDistance);
+        }
+        AssetLoader::Release(handle);
+    }
+}
+
 TEST_F(GltfAssetTest, ABrokenFileFailsItsLoad) {
     testing::TempAssets assets;
     assets.Write("models/Broken.glb", "glTF but nothing else");

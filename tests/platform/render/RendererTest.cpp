@@ -132,6 +132,69 @@ TEST_F(RendererTest, SunShadowDarkensTheGroundOnlyAtShadowedQualityLevels) {
     }
 }
 
+// A shadow-only stand-in casts the shadow of a mesh that casts none, and is never seen itself.
+TEST_F(RendererTest, AShadowOnlyRendererDarkensTheGroundUnseen) {
+    // As above: looking down, the block's shadow 2 m to +x of it.
+    AddCamera({0, 12, 0}, {90, 0, 0});
+    AddSun({45, 90, 0});
+    AddMesh("primitives/Plane", {0, 0, 0}, Vector3(40.0f), {0.8f, 0.8f, 0.8f, 1.0f}, false);
+    GameObject& block = AddMesh("primitives/Cube", {0, 2, 0}, Vector3(0.8f), k_Red, false);
+    MeshRenderer& renderer = *block.GetComponent<MeshRenderer>();
+    const Vector2 screen{k_Width, k_Height};
+    const Vector3 shadowAt = Camera::Main()->WorldToScreenPoint({2, 0, 0}, screen);
+    const Vector3 litAt = Camera::Main()->WorldToScreenPoint({-2, 0, 0}, screen);
+    const Vector3 blockAt = Camera::Main()->WorldToScreenPoint({0, 2, 0}, screen);
+    const struct {
+        bool ShadowOnly, CastShadows, Seen, Shadow;
+    } cases[] = {{false, true, true, true}, {true, true, false, true}, {false, false, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "shadow only " << c.ShadowOnly << ", casts " << c.CastShadows);
+        renderer.ShadowOnly = c.ShadowOnly;
+        renderer.CastShadows = c.CastShadows;
+        Render();
+        const Rgb block = Pixel(static_cast<int>(blockAt.x), static_cast<int>(blockAt.y));
+        EXPECT_EQ(block.r > block.g + 100, c.Seen) << "block pixel " << block.r << "," << block.g;
+        const int shadowed = Pixel(static_cast<int>(shadowAt.x), static_cast<int>(shadowAt.y)).Brightness();
+        const int lit = Pixel(static_cast<int>(litAt.x), static_cast<int>(litAt.y)).Brightness();
+        if (c.Shadow) EXPECT_LT(shadowed, lit - 60);
+        else EXPECT_NEAR(shadowed, lit, 6);
+    }
+}
+
+// A level of detail shows from its near distance on and up to its far one, metres from the camera
+// to the middle of its bounds; its shadow shows from everywhere.
+TEST_F(RendererTest, ViewDistancesShowAMeshOnlyInItsBandButItsShadowAlways) {
+    Camera& camera = AddCamera({0, 12, 0}, {90, 0, 0});
+    AddSun({45, 90, 0});
+    AddMesh("primitives/Plane", {0, 0, 0}, Vector3(40.0f), {0.8f, 0.8f, 0.8f, 1.0f}, false);
+    MeshRenderer& renderer = *AddMesh("primitives/Cube", {0, 2, 0}, Vector3(0.8f), k_Red, false).GetComponent<MeshRenderer>();
+    const struct {
+        float Min, Max, CameraHeight;
+        bool Seen;
+    } cases[] = {
+        {0.0f, 0.0f, 7.0f, true},    {0.0f, 0.0f, 12.0f, true},  // no limits
+        {9.8f, 0.0f, 12.0f, true},   {10.2f, 0.0f, 12.0f, false}, {9.8f, 0.0f, 7.0f, false},  // 10 m, 5 m away
+        {0.0f, 10.2f, 12.0f, true},  {0.0f, 9.8f, 12.0f, false},  {0.0f, 9.8f, 7.0f, true},
+        {4.0f, 9.8f, 7.0f, true},    {4.0f, 9.8f, 12.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.Min << " to " << c.Max << " m, seen from " << c.CameraHeight - 2.0f << " m");
+        renderer.MinViewDistance = c.Min;
+        renderer.MaxViewDistance = c.Max;
+        camera.GetTransform().LocalPosition = {0, c.CameraHeight, 0};
+        Render();
+        const Vector2 screen{k_Width, k_Height};
+        const Vector3 blockAt = camera.WorldToScreenPoint({0, 2, 0}, screen);
+        const Vector3 shadowAt = camera.WorldToScreenPoint({2, 0, 0}, screen);
+        const Vector3 litAt = camera.WorldToScreenPoint({-2, 0, 0}, screen);
+        const Rgb block = Pixel(static_cast<int>(blockAt.x), static_cast<int>(blockAt.y));
+        EXPECT_EQ(block.r > block.g + 100, c.Seen) << "block pixel " << block.r << "," << block.g;
+        const int shadowed = Pixel(static_cast<int>(shadowAt.x), static_cast<int>(shadowAt.y)).Brightness();
+        const int lit = Pixel(static_cast<int>(litAt.x), static_cast<int>(litAt.y)).Brightness();
+        EXPECT_LT(shadowed, lit - 60);
+    }
+}
+
 TEST_F(RendererTest, StaticRenderersDrawMergedAsTheyWouldAloneAndLeaveWhenDisabled) {
     // Turned, scaled and lit blocks that cast shadows on lit ground, in two materials, on one
     // patch of ground; the ground is larger than a patch, so it is cut.

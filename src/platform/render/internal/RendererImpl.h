@@ -380,11 +380,13 @@ struct Renderer::Impl {
     void CreateShadowTexture(int size);
 
     // Calls add(renderer, mesh, model matrix, world centre) for each mesh the camera's mask
-    // shows whose bounding sphere is inside `planes`.
+    // shows whose bounding sphere is inside `planes`: the shadow casters, or what the view draws
+    // from the camera's place (levels of detail by distance, no shadow-only stand-ins).
     template <class F>
     void ForEachVisibleMesh(const Camera& camera, const Planes& planes, bool castersOnly, F&& add) {
+        const Vector3 eye = camera.GetTransform().Position();
         for (MeshRenderer* renderer : RenderRegistry::Get().MeshRenderers.Items()) {
-            if (renderer->InStaticBatch || (castersOnly && !renderer->CastShadows)) continue;
+            if (renderer->InStaticBatch || (castersOnly ? !renderer->CastShadows : renderer->ShadowOnly)) continue;
             GameObject& object = *renderer->GetGameObject();
             if (!camera.SeesLayer(object.Layer)) continue;
             MeshFilter* filter = object.GetComponent<MeshFilter>();
@@ -392,6 +394,7 @@ struct Renderer::Impl {
             if (!gpu) continue;
             const Matrix4 model = object.GetTransform().LocalToWorldMatrix();
             const Vector3 center = Vector3(model * Vector4(gpu->Center, 1.0f));
+            if (!castersOnly && !renderer->DrawnAtDistance(glm::length(center - eye))) continue;
             if (SphereVisible(planes, center, gpu->Radius * MaxScale(model))) add(*renderer, gpu, model, center);
         }
     }
