@@ -29,6 +29,10 @@ struct MeshData {
     Vector3 BoundsMax{0.0f};
     // Bumped on every change so that GPU copies know to re-upload.
     uint64_t Version = 1;
+    // A coarser stand-in with the same sub-meshes that the renderer may show instead from
+    // FarFromMetres away (static scenery, whose small props cost triangles far off for a few pixels).
+    std::shared_ptr<MeshData> Far;
+    float FarFromMetres = 0.0f;
 
     void RecalculateBounds();
     // Smooth normals from the triangles (area weighted).

@@ -43,16 +43,20 @@ void AddRing(MeshData& m, int sides, float y0, float r0, float y1, float r1, con
     }
 }
 
-// An axis-aligned box from min to max, every face outward.
-void AddBox(MeshData& m, const Vector3& lo, const Vector3& hi, const Color& color) {
+// The faces of a box, each a bit.
+constexpr int k_FaceMinusZ = 1, k_FacePlusZ = 2, k_FaceMinusX = 4, k_FacePlusX = 8, k_FaceTop = 16, k_FaceBottom = 32,
+              k_AllFaces = 63;
+
+// An axis-aligned box from min to max, the chosen faces, every face outward.
+void AddBox(MeshData& m, const Vector3& lo, const Vector3& hi, const Color& color, int faces = k_AllFaces) {
     const Vector3 p[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
                           {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-    AddQuad(m, p[0], p[3], p[2], p[1], color);   // -z
-    AddQuad(m, p[5], p[6], p[7], p[4], color);   // +z
-    AddQuad(m, p[4], p[7], p[3], p[0], color);   // -x
-    AddQuad(m, p[1], p[2], p[6], p[5], color);   // +x
-    AddQuad(m, p[3], p[7], p[6], p[2], color);   // top
-    AddQuad(m, p[0], p[1], p[5], p[4], color);   // bottom
+    if (faces & k_FaceMinusZ) AddQuad(m, p[0], p[3], p[2], p[1], color);
+    if (faces & k_FacePlusZ) AddQuad(m, p[5], p[6], p[7], p[4], color);
+    if (faces & k_FaceMinusX) AddQuad(m, p[4], p[7], p[3], p[0], color);
+    if (faces & k_FacePlusX) AddQuad(m, p[1], p[2], p[6], p[5], color);
+    if (faces & k_FaceTop) AddQuad(m, p[3], p[7], p[6], p[2], color);
+    if (faces & k_FaceBottom) AddQuad(m, p[0], p[1], p[5], p[4], color);
 }
 
 // Copies a part built on its own into the mesh, moved by `offset`.
@@ -332,26 +336,41 @@ std::shared_ptr<MeshData> BuildGridBox() {
 // Old tyres stacked three high in a row of four, 3 m long along x, standing on the spot. A column's
 // tyres of one colour are one wall and only the top tyre has its ring: flat shading shows no seam
 // between tyres, and the ground shows through the hole as it would down a real stack. Tyre walls
-// line every slow corner, so they would otherwise cost more triangles than the road's edge.
+// line every slow corner, so they would otherwise cost more triangles than the road's edge. From
+// afar, where a stack is a few pixels, square columns stand in for the round ones.
 std::shared_ptr<MeshData> BuildTyreStack() {
-    auto m = std::make_shared<MeshData>();
     const Color rubber{0.08f, 0.08f, 0.09f, 1.0f};
     const Color band{0.85f, 0.85f, 0.85f, 1.0f};
-    constexpr int k_Sides = 10;
-    constexpr float k_RadiusM = 0.38f, k_HoleM = 0.18f, k_TyreM = 0.3f;
-    for (int i = 0; i < 4; ++i) {
-        MeshData column;
+    constexpr int k_Sides = 10, k_Columns = 4;
+    constexpr float k_RadiusM = 0.38f, k_HoleM = 0.18f, k_TyreM = 0.3f, k_PitchM = 0.76f;
+    // The rings' corners start on the axis across the row: their extent along it is a little less.
+    const float halfAlong = k_RadiusM * std::sin(2.0f * math::k_Pi * 2.0f / static_cast<float>(k_Sides));
+    auto m = std::make_shared<MeshData>();
+    auto far = std::make_shared<MeshData>();
+    for (int i = 0; i < k_Columns; ++i) {
+        const float x = -1.5f * k_PitchM + k_PitchM * static_cast<float>(i);
         // The middle tyre of every other column is painted.
-        if (i % 2 == 0) {
-            AddRing(column, k_Sides, 0.0f, k_RadiusM, k_TyreM, k_RadiusM, rubber);
-            AddRing(column, k_Sides, k_TyreM, k_RadiusM, 2.0f * k_TyreM, k_RadiusM, band);
-            AddRing(column, k_Sides, 2.0f * k_TyreM, k_RadiusM, 3.0f * k_TyreM, k_RadiusM, rubber);
-        } else {
-            AddRing(column, k_Sides, 0.0f, k_RadiusM, 3.0f * k_TyreM, k_RadiusM, rubber);
+        const bool painted = i % 2 == 0;
+        const int levels = painted ? 3 : 1;
+        const float levelM = 3.0f * k_TyreM / static_cast<float>(levels);
+        MeshData column;
+        for (int level = 0; level < levels; ++level) {
+            const float y0 = levelM * static_cast<float>(level);
+            const Color& color = painted && level == 1 ? band : rubber;
+            AddRing(column, k_Sides, y0, k_RadiusM, y0 + levelM, k_RadiusM, color);
+            int faces = k_FaceMinusZ | k_FacePlusZ | (level + 1 == levels ? k_FaceTop : 0);
+            if (i == 0) faces |= k_FaceMinusX;
+            if (i + 1 == k_Columns) faces |= k_FacePlusX;
+            AddBox(*far, {x - halfAlong, y0, -k_RadiusM}, {x + halfAlong, y0 + levelM, k_RadiusM}, color, faces);
         }
         AddRing(column, k_Sides, 3.0f * k_TyreM, k_RadiusM, 3.0f * k_TyreM, k_HoleM, rubber);
-        Append(*m, column, {-1.14f + 0.76f * static_cast<float>(i), 0.0f, 0.0f});
+        Append(*m, column, {x, 0.0f, 0.0f});
     }
+    far->Name = "TyreStack far";
+    far->RecalculateNormals();
+    far->RecalculateBounds();
+    m->Far = far;
+    m->FarFromMetres = 200.0f;
     return m;
 }
 

@@ -238,44 +238,38 @@ TEST_F(RendererTest, StaticRenderersDrawMergedAsTheyWouldAloneAndLeaveWhenDisabl
     EXPECT_LT(std::abs(ground.r - ground.b), 20) << "the red block is still drawn";
 }
 
-// Scenery wholly past the end of a linear fog would come out in the fog's colour: the view leaves
-// it out, and only then. A batch behind the camera whose bounding sphere reaches round it is left
-// out too.
-TEST_F(RendererTest, StaticSceneryIsLeftOutPastALinearFogsEndAndBehindTheCamera) {
-    AddCamera({0, 2, 0}, {0, 0, 0});
-    RenderSettings* rs = FindObjectsOfType<RenderSettings>().front();
-    rs->FogStart = 10.0f;
-    rs->FogEnd = 60.0f;
+// A static prop with a far version shows as itself up to that version's distance and as it
+// beyond, never both nor neither; a batch behind the camera whose bounding sphere reaches round
+// the camera is not drawn.
+TEST_F(RendererTest, StaticPropsShowTheirFarVersionFromItsDistanceAndNothingBehindTheCamera) {
+    Camera& camera = AddCamera({0, 2, 0}, {0, 0, 0});
+    Primitives::Register();
+    auto prop = std::make_shared<MeshData>(*MeshLibrary::Find("primitives/Cube"));
+    auto far = std::make_shared<MeshData>(*prop);
+    far->Indices.resize(12);   // two of its faces
+    prop->Far = far;
+    prop->FarFromMetres = 100.0f;
+    GameObject& object = AddMesh("primitives/Cube", {10, 2, 10}, Vector3(2.0f), k_Red);
+    object.GetComponent<MeshFilter>()->SetMesh(prop, "test/prop");
+    object.GetComponent<MeshRenderer>()->Static = true;
+    // Behind the camera at every place below, in a colour of its own so that it is a batch apart.
+    GameObject& behind = AddMesh("primitives/Cube", {0, 2, -400}, Vector3(70.0f), k_Blue);
+    behind.GetComponent<MeshRenderer>()->Static = true;
+    const int whole = static_cast<int>(prop->TriangleCount()), coarse = static_cast<int>(far->TriangleCount());
+    // Distances from the prop's patch of ground, which starts at the origin.
     const struct {
-        Vector3 At;
-        float Size;
-        bool InsideFog;
-    } cubes[] = {
-        {{0, 2, 30}, 2.0f, true},     // well inside
-        {{0, 2, 120}, 2.0f, false},   // past the end
-        {{0, 2, 78}, 40.0f, true},    // its middle past the end, its near face inside
-        {{0, 2, -40}, 70.0f, false},  // behind the camera, its sphere round the camera
-    };
-    int insideTriangles = 0, allTriangles = 0;
-    for (size_t i = 0; i < std::size(cubes); ++i) {
-        // A colour each, so that each is a batch of its own.
-        const Color color{0.2f + 0.2f * static_cast<float>(i), 0.5f, 0.5f, 1.0f};
-        MeshRenderer* renderer = AddMesh("primitives/Cube", cubes[i].At, Vector3(cubes[i].Size), color).GetComponent<MeshRenderer>();
-        renderer->Static = true;
-        const int triangles = static_cast<int>(MeshLibrary::Find("primitives/Cube")->TriangleCount());
-        allTriangles += cubes[i].At.z > 0.0f ? triangles : 0;
-        insideTriangles += cubes[i].InsideFog ? triangles : 0;
-    }
-    Renderer::Get().SetReuseUnchangedFrames(false);
-    const struct {
-        FogMode Fog;
+        float Back;
         int Triangles;
-    } cases[] = {{FogMode::Linear, insideTriangles}, {FogMode::Off, allTriangles}, {FogMode::Exponential, allTriangles}};
+    } cases[] = {{20.0f, whole}, {99.0f, whole}, {101.0f, coarse}, {250.0f, coarse}};
+    Renderer::Get().SetReuseUnchangedFrames(false);
     for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.Fog));
-        rs->Fog = c.Fog;
+        SCOPED_TRACE(c.Back);
+        camera.GetTransform().LocalPosition = {10.0f, 2.0f, -c.Back};
+        behind.GetTransform().LocalPosition = {10.0f, 2.0f, -c.Back - 40.0f};
         Render();
         EXPECT_EQ(Renderer::Get().LastFrameStats().Triangles, c.Triangles);
+        const Vector3 at = camera.WorldToScreenPoint(object.GetTransform().Position(), {k_Width, k_Height});
+        EXPECT_GT(Pixel(static_cast<int>(at.x), static_cast<int>(at.y)).r, 100) << "the prop is not shown";
     }
     Renderer::Get().SetReuseUnchangedFrames(true);
 }

@@ -16,20 +16,24 @@ TEST_F(PropMeshTest, RoundPropsFacesLookOutwardAndUpAndPropsOfAKindShareOneMesh)
         std::vector<float> AxesX;
     } cases[] = {{"Tree", {0.0f}}, {"SnowPine", {0.0f}}, {"TyreStack", {-1.14f, -0.38f, 0.38f, 1.14f}}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Kind);
-        const auto mesh = PropMesh::MeshFor(c.Kind);
-        ASSERT_NE(mesh, nullptr);
-        for (size_t t = 0; t < mesh->Indices.size(); t += 3) {
-            const Vector3 a = mesh->Positions[mesh->Indices[t]], b = mesh->Positions[mesh->Indices[t + 1]],
-                          c2 = mesh->Positions[mesh->Indices[t + 2]];
-            const Vector3 normal = math::Normalized(glm::cross(b - a, c2 - a));
-            const Vector3 middle = (a + b + c2) / 3.0f;
-            float axis = c.AxesX.front();
-            for (float x : c.AxesX)
-                if (std::abs(middle.x - x) < std::abs(middle.x - axis)) axis = x;
-            const Vector3 outward = math::Horizontal(middle - Vector3(axis, 0.0f, 0.0f));
-            if (std::abs(normal.y) > 0.999f) EXPECT_GT(normal.y, 0.0f) << "flat face " << t / 3 << " looks down";
-            else EXPECT_GT(glm::dot(normal, outward), 0.0f) << "face " << t / 3 << " looks into the prop";
+        const auto prop = PropMesh::MeshFor(c.Kind);
+        ASSERT_NE(prop, nullptr) << c.Kind;
+        // The prop and its far version, when it has one.
+        for (const MeshData* mesh : {prop.get(), prop->Far.get()}) {
+            if (!mesh) continue;
+            SCOPED_TRACE(std::string(c.Kind) + (mesh == prop.get() ? "" : " far"));
+            for (size_t t = 0; t < mesh->Indices.size(); t += 3) {
+                const Vector3 a = mesh->Positions[mesh->Indices[t]], b = mesh->Positions[mesh->Indices[t + 1]],
+                              c2 = mesh->Positions[mesh->Indices[t + 2]];
+                const Vector3 normal = math::Normalized(glm::cross(b - a, c2 - a));
+                const Vector3 middle = (a + b + c2) / 3.0f;
+                float axis = c.AxesX.front();
+                for (float x : c.AxesX)
+                    if (std::abs(middle.x - x) < std::abs(middle.x - axis)) axis = x;
+                const Vector3 outward = math::Horizontal(middle - Vector3(axis, 0.0f, 0.0f));
+                if (std::abs(normal.y) > 0.999f) EXPECT_GT(normal.y, 0.0f) << "flat face " << t / 3 << " looks down";
+                else EXPECT_GT(glm::dot(normal, outward), 0.0f) << "face " << t / 3 << " looks into the prop";
+            }
         }
     }
     EXPECT_GT(PropMesh::MeshFor("Tree")->BoundsMax.y, 8.0f);
@@ -82,6 +86,27 @@ TEST(PropMeshKinds, EveryKindBuildsStandingOnItsSpotAndTheGlowingOnesApart) {
         }
     }
     EXPECT_NE(PropMesh::MeshFor("Gantry", 20.0f), PropMesh::MeshFor("Gantry", 24.0f)) << "one mesh per span";
+}
+
+// A far version stands in for its prop a few pixels tall: it fills the same box, so that nothing
+// jumps when one takes over from the other, takes the same materials, and costs far less.
+TEST(PropMeshKinds, FarVersionsFillTheirPropsBoxAtAFractionOfTheTriangles) {
+    int withFar = 0;
+    for (const char* kind : {"Tree", "SnowPine", "AutumnTree", "Rock", "House", "Building", "LampPost", "TyreStack", "Stand"}) {
+        SCOPED_TRACE(kind);
+        const auto mesh = PropMesh::MeshFor(kind, std::string(kind) == "Building" ? 30.0f : 0.0f);
+        ASSERT_NE(mesh, nullptr);
+        if (!mesh->Far) continue;
+        ++withFar;
+        const MeshData& far = *mesh->Far;
+        EXPECT_GT(mesh->FarFromMetres, 100.0f) << "a prop's detail shows nearer than this";
+        EXPECT_LT(glm::length(far.BoundsMin - mesh->BoundsMin), 0.03f);
+        EXPECT_LT(glm::length(far.BoundsMax - mesh->BoundsMax), 0.03f);
+        EXPECT_EQ(far.SubMeshes.size(), mesh->SubMeshes.size());
+        EXPECT_LT(far.TriangleCount() * 3, mesh->TriangleCount());
+        EXPECT_EQ(far.Colors.size(), far.Positions.size());
+    }
+    EXPECT_GT(withFar, 0);
 }
 
 } // namespace

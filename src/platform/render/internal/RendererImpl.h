@@ -229,6 +229,10 @@ struct StaticBatch {
     int Layer = 0;
     bool CastShadows = true;
     bool ReceiveShadows = true;
+    // The view shows it from this far over the ground to its patch and nearer than Until (0: no
+    // limit): the props' far versions take over from the props themselves.
+    int PatchX = 0, PatchZ = 0;
+    float ShownFromMetres = 0.0f, ShownUntilMetres = 0.0f;
 };
 
 // The static casters' depth over a square wider than one frame's shadow box, in the same light
@@ -398,23 +402,21 @@ struct Renderer::Impl {
             if (SphereVisible(planes, center, gpu->Radius * MaxScale(model))) add(*renderer, gpu, model, center);
         }
     }
-    // Calls add(batch, mesh) for each static batch the camera sees inside `planes`. The view
-    // leaves out the batches wholly past the end of a linear fog: they would come out in the
-    // fog's own colour, as the sky does behind them.
+    // Calls add(batch, mesh) for each static batch the camera sees inside `planes` (the view
+    // takes each prop's near or far version by its distance, the shadows the props themselves).
+    // Batches past a linear fog's end are drawn too: in the fog's colour they still hide the
+    // distant scenery of the sky behind them.
     template <class F>
     void ForEachVisibleBatch(const Camera& camera, const Planes& planes, bool castersOnly, F&& add) {
         const Vector3 eye = camera.GetTransform().Position();
-        const float reach = StaticBatchReach(camera, castersOnly);
         for (const StaticBatch& batch : StaticBatches) {
             if ((castersOnly && !batch.CastShadows) || !camera.SeesLayer(batch.Layer)) continue;
             const GpuMesh* gpu = MeshFor(batch.Source);
-            if (!gpu || !BoxVisible(planes, gpu->Center, gpu->HalfExtent)) continue;
-            const Vector3 outside = glm::max(glm::abs(eye - gpu->Center) - gpu->HalfExtent, Vector3(0.0f));
-            if (glm::length(outside) < reach) add(batch, gpu);
+            if (gpu && BoxVisible(planes, gpu->Center, gpu->HalfExtent) && (castersOnly || StaticBatchShown(batch, eye))) add(batch, gpu);
         }
     }
-    // Metres from the camera within which ForEachVisibleBatch takes a batch.
-    static float StaticBatchReach(const Camera& camera, bool castersOnly);
+    // Whether the view shows the batch from `eye`, by the distances of its props' versions.
+    static bool StaticBatchShown(const StaticBatch& batch, const Vector3& eye);
     void RenderCamera(Camera& camera, Vector2 sceneSize);
     // Every mesh renderer's mesh and textures on the GPU, nothing drawn.
     void UploadSceneResources();
