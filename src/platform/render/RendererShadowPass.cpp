@@ -31,6 +31,8 @@ bool Renderer::Impl::StaticShadowFits(const StaticShadow& s, float texelWorld, i
 
 void Renderer::Impl::BeginShadowDraws(const Matrix4& lightViewProjection) {
     glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CW);   // as in the views: the sun's projection keeps the world's handedness
+    glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
@@ -189,12 +191,14 @@ bool Renderer::Impl::RenderShadowMap(const Camera& camera, float aspect, const V
             const Material& material = renderer.MaterialFor(i);
             if (material.Transparent) continue;
             const SubMesh& sub = gpu->SubMeshes[i];
-            if (Casters.size() > first && Casters.back().FirstIndex + Casters.back().IndexCount == sub.FirstIndex)
+            if (Casters.size() > first && Casters.back().FirstIndex + Casters.back().IndexCount == sub.FirstIndex &&
+                Casters.back().Mat->DoubleSided == material.DoubleSided)
                 Casters.back().IndexCount += sub.IndexCount;
             else
                 Casters.push_back({gpu, model, sub.FirstIndex, sub.IndexCount, &material, true, 0.0f});
         }
     });
+    const size_t moving = Casters.size();
     if (!cached)
         ForEachVisibleBatch(camera, planes, true, [&](const StaticBatch& batch, const GpuMesh* gpu) {
             if (!batch.Mat.Transparent)
@@ -243,7 +247,16 @@ bool Renderer::Impl::RenderShadowMap(const Camera& camera, float aspect, const V
         glClear(GL_DEPTH_BUFFER_BIT);
     }
     BeginShadowDraws(lightViewProjection);
-    for (const DrawItem& item : Casters) DrawShadowCaster(*item.Mesh, item.Model, item.FirstIndex, item.IndexCount);
+    // What moves (cars) is drawn without the faces turned from the sun: of a closed mesh they are
+    // never the nearest to it, and a software renderer bins every triangle it is given. Static
+    // scenery keeps both sides, for its open shapes (signs, walls of one face).
+    for (size_t i = 0; i < Casters.size(); ++i) {
+        const DrawItem& item = Casters[i];
+        if (i < moving && !item.Mat->DoubleSided) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        DrawShadowCaster(*item.Mesh, item.Model, item.FirstIndex, item.IndexCount);
+    }
+    glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
     Stats.ShadowCasters += static_cast<int>(Casters.size());
 

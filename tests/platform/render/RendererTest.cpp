@@ -195,6 +195,32 @@ TEST_F(RendererTest, ViewDistancesShowAMeshOnlyInItsBandButItsShadowAlways) {
     }
 }
 
+TEST_F(RendererTest, AMovingSheetShadowsTheGroundWithTheSideItShowsTheSun) {
+    // As in the test above; a sheet 2 m up instead of the block. Turned over, its one side faces
+    // away from the sun: it casts as it is seen, so only a double-sided sheet still shadows.
+    AddCamera({0, 12, 0}, {90, 0, 0});
+    AddSun({45, 90, 0});
+    AddMesh("primitives/Plane", {0, 0, 0}, Vector3(40.0f), {0.8f, 0.8f, 0.8f, 1.0f}, false);
+    GameObject& sheet = AddMesh("primitives/Plane", {0, 2, 0}, Vector3(1.2f), k_Red, false);
+    const Vector2 screen{k_Width, k_Height};
+    const Vector3 shadowAt = Camera::Main()->WorldToScreenPoint({2, 0, 0}, screen);
+    const Vector3 litAt = Camera::Main()->WorldToScreenPoint({-2.5f, 0, 0}, screen);
+    const int level = QualitySettings::GetQualityLevel();
+    QualitySettings::SetQualityLevel(1);
+    const struct { bool TurnedOver, DoubleSided, Shadows; } cases[] = {{false, false, true}, {true, true, true}, {true, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.TurnedOver ? (c.DoubleSided ? "turned over, double-sided" : "turned over") : "facing the sun");
+        sheet.GetTransform().SetLocalEulerAngles({c.TurnedOver ? 180.0f : 0.0f, 0, 0});
+        sheet.GetComponent<MeshRenderer>()->Materials[0].DoubleSided = c.DoubleSided;
+        Render();
+        const int shadowed = Pixel(static_cast<int>(shadowAt.x), static_cast<int>(shadowAt.y)).Brightness();
+        const int lit = Pixel(static_cast<int>(litAt.x), static_cast<int>(litAt.y)).Brightness();
+        if (c.Shadows) EXPECT_LT(shadowed, lit - 60);
+        else EXPECT_NEAR(shadowed, lit, 6);
+    }
+    QualitySettings::SetQualityLevel(level);
+}
+
 TEST_F(RendererTest, StaticRenderersDrawMergedAsTheyWouldAloneAndLeaveWhenDisabled) {
     // Turned, scaled and lit blocks that cast shadows on lit ground, in two materials, on one
     // patch of ground; the ground is larger than a patch, so it is cut.
