@@ -91,10 +91,12 @@ std::shared_ptr<MeshData> BuildStand() {
     for (int step = 0; step < 5; ++step) {
         const float z0 = static_cast<float>(step) * 1.6f;
         const float top = 0.8f + static_cast<float>(step) * 0.8f;
-        AddBox(*m, {-halfLength, 0.0f, z0}, {halfLength, top, z0 + 1.6f}, step % 2 == 0 ? concrete : seats);
+        // The back of each step but the last stands against the next, taller one.
+        const int faces = k_AllFaces & ~k_FaceBottom & ~(step < 4 ? k_FacePlusZ : 0);
+        AddBox(*m, {-halfLength, 0.0f, z0}, {halfLength, top, z0 + 1.6f}, step % 2 == 0 ? concrete : seats, faces);
     }
     for (float x : {-halfLength, 0.0f, halfLength - 0.4f})
-        AddBox(*m, {x, 0.0f, 7.6f}, {x + 0.4f, 8.0f, 8.0f}, concrete);
+        AddBox(*m, {x, 0.0f, 7.6f}, {x + 0.4f, 8.0f, 8.0f}, concrete, k_AllFaces & ~k_FaceBottom & ~k_FaceTop);
     AddBox(*m, {-halfLength - 0.5f, 8.0f, -0.5f}, {halfLength + 0.5f, 8.3f, 8.5f}, roof);
     return m;
 }
@@ -211,7 +213,7 @@ std::shared_ptr<MeshData> BuildHouse(const Color& walls, const Color& roof) {
 std::shared_ptr<MeshData> BuildBuilding(float height, const Color& walls, int sides) {
     auto m = std::make_shared<MeshData>();
     const float half = PropMesh::k_BuildingHalfM;
-    AddBox(*m, {-half, 0.0f, -half}, {half, height, half}, walls);
+    AddBox(*m, {-half, 0.0f, -half}, {half, height, half}, walls, k_AllFaces & ~k_FaceBottom & ~k_FaceTop);   // under the roof
     AddBox(*m, {-half - 0.3f, height, -half - 0.3f}, {half + 0.3f, height + 0.6f, half + 0.3f},
            {walls.r * 0.8f, walls.g * 0.8f, walls.b * 0.8f, 1.0f});
     const uint32_t walled = static_cast<uint32_t>(m->Indices.size());
@@ -244,7 +246,7 @@ std::shared_ptr<MeshData> BuildLampPost() {
     AddBox(*m, {0.0f, 7.95f, -0.1f}, {2.6f, 8.2f, 0.1f}, metal);
     AddBox(*m, {1.9f, 7.9f, -0.36f}, {3.5f, 8.1f, 0.36f}, metal);
     const uint32_t mast = static_cast<uint32_t>(m->Indices.size());
-    AddBox(*m, {2.0f, 7.55f, -0.3f}, {3.4f, 7.9f, 0.3f}, {1.0f, 0.92f, 0.75f, 1.0f});
+    AddBox(*m, {2.0f, 7.55f, -0.3f}, {3.4f, 7.9f, 0.3f}, {1.0f, 0.92f, 0.75f, 1.0f}, k_AllFaces & ~k_FaceTop);   // under the head
     m->SubMeshes = {{0, mast, 0}, {mast, static_cast<uint32_t>(m->Indices.size()) - mast, 1}};
     return m;
 }
@@ -280,9 +282,10 @@ std::shared_ptr<MeshData> BuildGantry(float span) {
     const Color frame{0.82f, 0.84f, 0.88f, 1.0f};
     const Color black{0.06f, 0.06f, 0.07f, 1.0f};
     const Color white{0.95f, 0.95f, 0.95f, 1.0f};
-    for (float x : {-half - 0.8f, half}) AddBox(*m, {x, 0.0f, -0.4f}, {x + 0.8f, 8.5f, 0.4f}, frame);
+    for (float x : {-half - 0.8f, half}) AddBox(*m, {x, 0.0f, -0.4f}, {x + 0.8f, 8.5f, 0.4f}, frame, k_AllFaces & ~k_FaceBottom & ~k_FaceTop);
     AddBox(*m, {-half - 0.8f, 8.5f, -0.6f}, {half + 0.8f, 10.5f, 0.6f}, frame);
-    // Chequered band on both faces of the beam.
+    // Chequered band on both faces of the beam: of each square only what is off the beam and off
+    // its neighbours.
     const int squares = std::max(4, static_cast<int>(span / 1.0f));
     const float size = (span + 1.6f) / static_cast<float>(squares);
     for (int i = 0; i < squares; ++i)
@@ -290,14 +293,17 @@ std::shared_ptr<MeshData> BuildGantry(float span) {
             const float x0 = -half - 0.8f + size * static_cast<float>(i);
             const float y0 = 8.7f + 0.8f * static_cast<float>(row);
             const Color& c = (i + row) % 2 == 0 ? black : white;
-            AddBox(*m, {x0, y0, -0.66f}, {x0 + size, y0 + 0.8f, -0.6f}, c);
-            AddBox(*m, {x0, y0, 0.6f}, {x0 + size, y0 + 0.8f, 0.66f}, c);
+            int faces = row == 0 ? k_FaceBottom : k_FaceTop;
+            if (i == 0) faces |= k_FaceMinusX;
+            if (i + 1 == squares) faces |= k_FacePlusX;
+            AddBox(*m, {x0, y0, -0.66f}, {x0 + size, y0 + 0.8f, -0.6f}, c, faces | k_FaceMinusZ);
+            AddBox(*m, {x0, y0, 0.6f}, {x0 + size, y0 + 0.8f, 0.66f}, c, faces | k_FacePlusZ);
         }
-    AddBox(*m, {-3.2f, 7.3f, -0.5f}, {3.2f, 8.5f, 0.5f}, black);
+    AddBox(*m, {-3.2f, 7.3f, -0.5f}, {3.2f, 8.5f, 0.5f}, black, k_AllFaces & ~k_FaceTop);   // under the beam
     const uint32_t body = static_cast<uint32_t>(m->Indices.size());
     for (int i = 0; i < 5; ++i) {
         const float x = -2.6f + 1.3f * static_cast<float>(i);
-        AddBox(*m, {x - 0.4f, 7.5f, -0.56f}, {x + 0.4f, 8.3f, -0.5f}, {0.9f, 0.1f, 0.08f, 1.0f});
+        AddBox(*m, {x - 0.4f, 7.5f, -0.56f}, {x + 0.4f, 8.3f, -0.5f}, {0.9f, 0.1f, 0.08f, 1.0f}, k_AllFaces & ~k_FacePlusZ);
     }
     m->SubMeshes = {{0, body, 0}, {body, static_cast<uint32_t>(m->Indices.size()) - body, 1}};
     return m;
@@ -396,7 +402,8 @@ std::shared_ptr<MeshData> BuildBridgePier(float span) {
     const Color concrete{0.66f, 0.66f, 0.63f, 1.0f};
     const float half = span * 0.5f;
     AddBox(*m, {-half, -1.2f, -1.5f}, {half, 0.0f, 1.5f}, concrete);
-    for (float x : {-half * 0.6f, half * 0.6f}) AddBox(*m, {x - 1.2f, -30.0f, -1.0f}, {x + 1.2f, -1.2f, 1.0f}, concrete);
+    for (float x : {-half * 0.6f, half * 0.6f})
+        AddBox(*m, {x - 1.2f, -30.0f, -1.0f}, {x + 1.2f, -1.2f, 1.0f}, concrete, k_AllFaces & ~k_FaceBottom & ~k_FaceTop);
     return m;
 }
 } // namespace

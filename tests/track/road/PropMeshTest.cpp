@@ -88,6 +88,42 @@ TEST(PropMeshKinds, EveryKindBuildsStandingOnItsSpotAndTheGlowingOnesApart) {
     EXPECT_NE(PropMesh::MeshFor("Gantry", 20.0f), PropMesh::MeshFor("Gantry", 24.0f)) << "one mesh per span";
 }
 
+// Whether the point p on a triangle's plane lies inside it.
+bool InsideTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& normal) {
+    return glm::dot(glm::cross(b - a, p - a), normal) >= 0.0f && glm::dot(glm::cross(c - b, p - b), normal) >= 0.0f &&
+           glm::dot(glm::cross(a - c, p - c), normal) >= 0.0f;
+}
+
+// No face of a prop lies pressed against another of its faces, the two facing each other: neither
+// can be seen, and each costs the renderer what a visible one does.
+TEST(PropMeshKinds, NoTwoFacesOfAPropLieAgainstEachOther) {
+    for (const char* kind : {"Tree", "SnowPine", "AutumnTree", "Rock", "SandRock", "Mesa", "Cactus", "House", "Chalet", "Building",
+                             "LampPost", "Gantry", "Stand", "TyreStack", "FinishLine", "GridBox", "BridgePier"}) {
+        SCOPED_TRACE(kind);
+        const std::string name = kind;
+        const auto mesh = PropMesh::MeshFor(kind, name == "Building" ? 30.0f : name == "Gantry" ? 20.0f : name == "BridgePier" ? 16.0f : 0.0f);
+        ASSERT_NE(mesh, nullptr);
+        struct Face {
+            Vector3 A, B, C, Normal, Middle;
+        };
+        std::vector<Face> faces;
+        for (size_t t = 0; t + 2 < mesh->Indices.size(); t += 3) {
+            const Vector3 a = mesh->Positions[mesh->Indices[t]], b = mesh->Positions[mesh->Indices[t + 1]],
+                          c = mesh->Positions[mesh->Indices[t + 2]];
+            faces.push_back({a, b, c, math::Normalized(glm::cross(b - a, c - a)), (a + b + c) / 3.0f});
+        }
+        int pressed = 0;
+        for (size_t i = 0; i < faces.size(); ++i)
+            for (size_t j = i + 1; j < faces.size(); ++j) {
+                const Face& f = faces[i];
+                const Face& g = faces[j];
+                if (glm::dot(f.Normal, g.Normal) > -0.999f || std::abs(glm::dot(f.Normal, g.Middle - f.A)) > 1e-3f) continue;
+                if (InsideTriangle(g.Middle, f.A, f.B, f.C, f.Normal) || InsideTriangle(f.Middle, g.A, g.B, g.C, g.Normal)) ++pressed;
+            }
+        EXPECT_EQ(pressed, 0) << "pairs of faces pressed together";
+    }
+}
+
 // A far version stands in for its prop a few pixels tall: it fills the same box, so that nothing
 // jumps when one takes over from the other, takes the same materials, and costs far less.
 TEST(PropMeshKinds, FarVersionsFillTheirPropsBoxAtAFractionOfTheTriangles) {
