@@ -70,8 +70,16 @@ void CarNitroController::FindWheels() {
     for (WheelCollider* wheel : GetGameObject()->GetComponentsInChildren<WheelCollider>()) m_WheelColliders.emplace_back(wheel);
 }
 
+// The first renderer seen close up: a car model also carries a far body and a shadow caster,
+// which the flame must not follow.
+MeshRenderer* CarNitroController::CloseUpBody() const {
+    for (MeshRenderer* renderer : GetGameObject()->GetComponentsInChildren<MeshRenderer>())
+        if (renderer->DrawnAtDistance(0.0f)) return renderer;
+    return nullptr;
+}
+
 void CarNitroController::CreateEffect() {
-    MeshRenderer* body = BodyRenderer ? BodyRenderer.Get() : GetGameObject()->GetComponentInChildren<MeshRenderer>();
+    MeshRenderer* body = BodyRenderer ? BodyRenderer.Get() : CloseUpBody();
     if (!body) return;  // nothing to lay the flame over
     MeshFilter* bodyFilter = body->GetComponent<MeshFilter>();
     const Transform& bodyTransform = body->GetTransform();

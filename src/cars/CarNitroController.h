@@ -23,7 +23,7 @@ class CarNitroController : public Component {
     PODIUM_COMPONENT(CarNitroController)
 public:
     std::string NitroEffectTemplate = "prefabs/NitroEffect.json";  // an effect laid over a mesh
-    Ref<MeshRenderer> BodyRenderer;  // the body; empty: the first mesh renderer of the car
+    Ref<MeshRenderer> BodyRenderer;  // the body; empty: the car's first renderer drawn close up
 
     static constexpr float k_Duration = NitroCharge::k_Duration;
     static constexpr float k_MaxFiringTiltDegrees = 60.0f;
@@ -60,6 +60,7 @@ private:
     bool CanFire() const;
     void FindWheels();
     void CreateEffect();
+    MeshRenderer* CloseUpBody() const;
 
     NitroCharge m_Charge;
     Ref<GameObject> m_EffectObject;

@@ -188,6 +188,29 @@ TEST_F(CarNitro, FlameRidesAnInvisibleCopyOfTheBodyShownOnlyWhileBurning) {
     EXPECT_FALSE(effect->ActiveSelf()) << "hidden on the step that clears the torque";
 }
 
+// A car model also carries a shadow caster and a far body; they may come first among its
+// renderers, and the flame must still take the body's shape.
+TEST_F(CarNitro, FlameTakesTheBodySeenCloseUpNotTheShadowCasterOrTheFarBody) {
+    Scene& scene = SetUpStadium();
+    TestCarParts car = AddTestCar(scene, {0, 0, 20}, {0, 0, 1}, [](GameObject& car) {
+        auto part = [&car](const char* name, float lengthMetres) {
+            auto node = std::make_unique<GameObject>(name);
+            node->GetTransform().LocalScale = Vector3(1.8f, 0.8f, lengthMetres);
+            node->AddComponent<MeshFilter>()->SetMesh(Primitives::Cube(), "primitives/Cube");
+            MeshRenderer* renderer = node->AddComponent<MeshRenderer>();
+            car.AdoptChild(std::move(node));
+            return renderer;
+        };
+        part("Shadow", 3.0f)->ShadowOnly = true;
+        part("Far Body", 3.5f)->MinViewDistance = 30.0f;
+        part("Body", 4.2f)->MaxViewDistance = 30.5f;
+        car.AddComponent<CarNitroController>();
+    });
+    GameObject* effect = car.Car->GetComponent<CarNitroController>()->EffectObject();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NEAR(effect->GetTransform().LocalScale.z, 4.2f * 1.01f, 1e-5f);
+}
+
 TEST_F(CarNitro, PickUpGivesOneChargeToTheFirstCarThroughIt) {
     Scene& scene = SetUpStadium();
     TestCarParts car = AddNitroCar(scene);
