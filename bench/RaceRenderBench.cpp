@@ -61,6 +61,7 @@ void BM_RaceFrameRendered(benchmark::State& state) {
         } else {
             for (PostProcessing* post : FindObjectsOfType<PostProcessing>(true)) post->SetEnabled(state.range(2) != 0);
             Renderer::Get().SetReuseUnchangedFrames(false);
+            Renderer::Get().SetCountVertexShaderRuns(true);
             for (int i = 0; i < 60; ++i) bench::RaceFrame(world);
             Renderer::Get().Finish();
             uint64_t allocations = 0, driverAllocations = 0;
@@ -89,10 +90,13 @@ void BM_RaceFrameRendered(benchmark::State& state) {
             state.counters["draws"] = stats.DrawCalls;
             state.counters["triangles"] = stats.Triangles;
             state.counters["vertices"] = stats.Vertices;
+            // Counted by the driver in every pass, and far steadier under load than any time.
+            if (stats.VertexShaderRuns >= 0) state.counters["vertex_shader_runs"] = static_cast<double>(stats.VertexShaderRuns);
             state.counters["shadow_triangles"] = stats.ShadowTriangles;
             state.counters["particles"] = stats.Particles;
             state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         }
+        Renderer::Get().SetCountVertexShaderRuns(false);
         bench::UnloadCircuit();
     }
     Window::Close();

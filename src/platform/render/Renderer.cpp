@@ -56,6 +56,8 @@ Vector2 Renderer::DrawableSize() const {
 
 void Renderer::SetReuseUnchangedFrames(bool reuse) { m_Impl->ReuseUnchangedFrames = reuse; }
 
+void Renderer::SetCountVertexShaderRuns(bool count) { m_Impl->CountShaderRuns = count; }
+
 uint64_t Renderer::Impl::Signature(int width, int height, int sceneWidth, int sceneHeight, const PostProcessing* post) {
     FrameSignature s;
     for (int v : {width, height, sceneWidth, sceneHeight, QualitySettings::GetQualityLevel()}) s.Value(v);
@@ -133,6 +135,15 @@ void Renderer::RenderFrame() {
     if (!r.Attached) return;
     Primitives::Register();
     r.Stats = {};
+    // Read a frame late, so that asking never waits for a frame still being drawn.
+    if (r.ShaderRunsPending) {
+        GLuint64 runs = 0;
+        glGetQueryObjectui64v(r.ShaderRunsQuery.Id(), GL_QUERY_RESULT, &runs);
+        r.Stats.VertexShaderRuns = static_cast<int64_t>(runs);
+        r.ShaderRunsPending = false;
+    }
+    if (r.CountShaderRuns && !r.ShaderRunsQuery && epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query"))
+        r.ShaderRunsQuery.Create();
     const QualityLevel& quality = QualitySettings::Current();
     const int width = r.DrawableWidth, height = r.DrawableHeight;
     const float scale = s_RenderScale * std::clamp(quality.RenderScale, 0.25f, 1.0f);
@@ -178,6 +189,8 @@ void Renderer::RenderFrame() {
             Impl::SetAnisotropy(quality.Anisotropy);
         }
     }
+    const bool countRuns = r.CountShaderRuns && r.ShaderRunsQuery;
+    if (countRuns) glBeginQuery(GL_VERTEX_SHADER_INVOCATIONS_ARB, r.ShaderRunsQuery.Id());
     if (!r.ShadowMap) {
         // The shadow sampler always has a depth texture bound, even before shadows are first used.
         r.CreateShadowTexture(1);
@@ -217,6 +230,10 @@ void Renderer::RenderFrame() {
         }
     }
     r.DrawUi();
+    if (countRuns) {
+        glEndQuery(GL_VERTEX_SHADER_INVOCATIONS_ARB);
+        r.ShaderRunsPending = true;
+    }
 
     r.Present();
     r.HasFrame = true;

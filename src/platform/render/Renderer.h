@@ -23,6 +23,9 @@ struct RenderStats {
     int DrawCalls = 0;
     int Triangles = 0;
     int Vertices = 0;   // the views' draws give the vertex shader (each draw's distinct vertices)
+    // The driver's own count of vertex shader runs in the frame before this one (every pass), while
+    // SetCountVertexShaderRuns is on and the driver can count them; else -1.
+    int64_t VertexShaderRuns = -1;
     int ShadowCasters = 0;
     int ShadowTriangles = 0;   // drawn into the sun's shadow map (Triangles counts the views' only)
     int Particles = 0;
@@ -52,6 +55,8 @@ public:
     // Whether a frame in which nothing changed shows the last picture again instead of drawing
     // it anew (on by default; benchmarks that time drawing switch it off).
     void SetReuseUnchangedFrames(bool reuse);
+    // Benchmarks: has the driver count the vertex shader runs of each frame (RenderStats).
+    void SetCountVertexShaderRuns(bool count);
     // Renders the current frame now (what World::Frame does through Render()).
     void RenderFrame();
     // Waits until the GPU has finished every command given so far (benchmarks).

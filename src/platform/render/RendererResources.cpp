@@ -98,6 +98,8 @@ bool Renderer::Impl::Build(std::string& error) {
 void Renderer::Impl::ReleaseAll() {
     for (ShaderVariants* v : {&Lit, &Sky, &Effect, &Composite}) v->Release();
     for (ShaderProgram* p : {&Depth, &DepthCopy, &Bright, &Blur, &Ui}) p->Release();
+    ShaderRunsQuery.Release();
+    ShaderRunsPending = false;
     EmptyVao.Release();
     EffectVao.Release();
     EffectVbo.Release();

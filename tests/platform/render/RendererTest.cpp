@@ -424,6 +424,36 @@ TEST_F(RendererTest, CornersThatAreTheSameVertexAreShadedOnce) {
     EXPECT_LT(right.r + right.g, 30);
 }
 
+TEST_F(RendererTest, TheDriverCountsEachDrawnVertexOnceAFrameLate) {
+    AddCamera({0, 0, -10}, {0, 0, 0});
+    Renderer::Get().SetReuseUnchangedFrames(false);
+    Renderer::Get().SetCountVertexShaderRuns(true);
+    auto runs = [this] {
+        Render();
+        Render();
+        return Renderer::Get().LastFrameStats().VertexShaderRuns;
+    };
+    const int64_t bare = runs();   // full-screen passes
+    if (bare < 0) {
+        Renderer::Get().SetCountVertexShaderRuns(false);
+        Renderer::Get().SetReuseUnchangedFrames(true);
+        GTEST_SKIP() << "the driver cannot count vertex shader runs";
+    }
+    // A cube's faces are flat: four corners each, none shared.
+    GameObject& first = AddMesh("primitives/Cube", {-1.5f, 0, 0}, Vector3(1.0f), k_Red);
+    EXPECT_EQ(runs(), bare + 24);
+    AddMesh("primitives/Cube", {1.5f, 0, 0}, Vector3(1.0f), k_Blue);
+    Render();
+    EXPECT_EQ(Renderer::Get().LastFrameStats().VertexShaderRuns, bare + 24);   // the frame before the second cube's
+    Render();
+    EXPECT_EQ(Renderer::Get().LastFrameStats().VertexShaderRuns, bare + 48);
+    first.GetComponent<MeshRenderer>()->SetEnabled(false);
+    EXPECT_EQ(runs(), bare + 24);
+    Renderer::Get().SetCountVertexShaderRuns(false);
+    EXPECT_EQ(runs(), -1);
+    Renderer::Get().SetReuseUnchangedFrames(true);
+}
+
 TEST_F(RendererTest, LinesAndParticlesAreDrawn) {
     AddCamera({0, 0, -10}, {0, 0, 0});
     GameObject& lineObject = *m_Scene->CreateObject("Line");

@@ -8,7 +8,7 @@
 
 namespace podium::gl {
 
-enum class Kind { Buffer, VertexArray, Texture, Framebuffer, Renderbuffer, Program, Shader };
+enum class Kind { Buffer, VertexArray, Texture, Framebuffer, Renderbuffer, Program, Shader, Query };
 
 template <Kind K>
 class Object {
@@ -36,6 +36,7 @@ public:
         else if constexpr (K == Kind::Framebuffer) glGenFramebuffers(1, &m_Id);
         else if constexpr (K == Kind::Renderbuffer) glGenRenderbuffers(1, &m_Id);
         else if constexpr (K == Kind::Program) m_Id = glCreateProgram();
+        else if constexpr (K == Kind::Query) glGenQueries(1, &m_Id);
     }
     void Release() {
         if (!m_Id) return;
@@ -46,6 +47,7 @@ public:
         else if constexpr (K == Kind::Renderbuffer) glDeleteRenderbuffers(1, &m_Id);
         else if constexpr (K == Kind::Program) glDeleteProgram(m_Id);
         else if constexpr (K == Kind::Shader) glDeleteShader(m_Id);
+        else if constexpr (K == Kind::Query) glDeleteQueries(1, &m_Id);
         m_Id = 0;
     }
     GLuint Id() const { return m_Id; }
@@ -62,5 +64,6 @@ using Framebuffer = Object<Kind::Framebuffer>;
 using Renderbuffer = Object<Kind::Renderbuffer>;
 using Program = Object<Kind::Program>;
 using Shader = Object<Kind::Shader>;
+using Query = Object<Kind::Query>;
 
 } // namespace podium::gl

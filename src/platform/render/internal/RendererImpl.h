@@ -323,6 +323,9 @@ struct Renderer::Impl {
     uint64_t FrameCount = 0;
     bool ReuseUnchangedFrames = true;
     uint64_t LastSignature = 0;
+    bool CountShaderRuns = false;
+    gl::Query ShaderRunsQuery;
+    bool ShaderRunsPending = false;   // a frame's count waits in the query
 
     std::unordered_map<const MeshData*, GpuMesh> Meshes;
     std::unordered_map<std::string, gl::Texture> Textures;   // material textures by key (0: failed)
