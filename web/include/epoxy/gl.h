@@ -17,3 +17,10 @@ inline bool epoxy_has_gl_extension(const char* name) {
     }
     return false;
 }
+
+// Pipeline statistics are desktop GL only: WebGL never lists the extension, so the renderer never
+// creates such a query and these only let the shared code build.
+#ifndef GL_VERTEX_SHADER_INVOCATIONS_ARB
+#define GL_VERTEX_SHADER_INVOCATIONS_ARB 0x82F0
+#endif
+inline void glGetQueryObjectui64v(GLuint, GLenum, GLuint64* params) { *params = 0; }
