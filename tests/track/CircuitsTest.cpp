@@ -251,16 +251,9 @@ TEST_P(Circuit, BuildingSidesWithoutWindowsAreHiddenFromTheRoad) {
         }
         return false;
     };
-    const struct {
-        int Bit;
-        Vector3 Normal, Across;
-    } sides[] = {{PropMesh::k_SideMinusZ, {0, 0, -1}, {1, 0, 0}},
-                 {PropMesh::k_SidePlusZ, {0, 0, 1}, {1, 0, 0}},
-                 {PropMesh::k_SideMinusX, {-1, 0, 0}, {0, 0, 1}},
-                 {PropMesh::k_SidePlusX, {1, 0, 0}, {0, 0, 1}}};
     int bare = 0;
     for (size_t b = 0; b < blocks.size(); ++b)
-        for (const auto& side : sides) {
+        for (const PropMesh::BuildingSide& side : PropMesh::k_BuildingSides) {
             if (blocks[b].Sides & side.Bit) continue;
             ++bare;
             const Vector3 normal = blocks[b].Rotation * side.Normal;

@@ -338,17 +338,10 @@ public:
             }
             return false;
         };
-        const struct {
-            int Bit;
-            Vector3 Normal, Across;
-        } sides[] = {{PropMesh::k_SideMinusZ, {0, 0, -1}, {1, 0, 0}},
-                     {PropMesh::k_SidePlusZ, {0, 0, 1}, {1, 0, 0}},
-                     {PropMesh::k_SideMinusX, {-1, 0, 0}, {0, 0, 1}},
-                     {PropMesh::k_SidePlusX, {1, 0, 0}, {0, 0, 1}}};
         for (size_t b = 0; b < blocks.size(); ++b) {
             const Block& block = blocks[b];
             int seen = 0;
-            for (const auto& side : sides) {
+            for (const PropMesh::BuildingSide& side : PropMesh::k_BuildingSides) {
                 const Vector3 normal = block.Rotation * side.Normal;
                 // The side's corners and middle, just off the wall, where the windows are.
                 std::vector<Vector3> points;

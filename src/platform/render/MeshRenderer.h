@@ -45,8 +45,10 @@ public:
     // The material of sub-mesh `index`.
     const Material& MaterialFor(size_t index) const;
     // Whether the view draws this one with its bounds' centre `distance` metres from the camera.
-    bool DrawnAtDistance(float distance) const {
-        return !ShadowOnly && distance >= MinViewDistance && (MaxViewDistance <= 0.0f || distance < MaxViewDistance);
+    bool DrawnAtDistance(float distance) const { return !ShadowOnly && InViewBand(distance, MinViewDistance, MaxViewDistance); }
+    // Whether `distance` is at least `from` and less than `until` (0: no limit).
+    static bool InViewBand(float distance, float from, float until) {
+        return distance >= from && (until <= 0.0f || distance < until);
     }
     // Static and drawn the same from everywhere: merged into the static batches.
     bool Batched() const { return Static && !ShadowOnly && MinViewDistance <= 0.0f && MaxViewDistance <= 0.0f; }

@@ -26,7 +26,7 @@ bool Renderer::Impl::StaticBatchShown(const StaticBatch& batch, const Vector3& e
     const float dx = std::max({x0 - eye.x, eye.x - (x0 + k_PatchMetres), 0.0f});
     const float dz = std::max({z0 - eye.z, eye.z - (z0 + k_PatchMetres), 0.0f});
     const float distance = std::sqrt(dx * dx + dz * dz);
-    return distance >= batch.ShownFromMetres && (batch.ShownUntilMetres <= 0.0f || distance < batch.ShownUntilMetres);
+    return MeshRenderer::InViewBand(distance, batch.ShownFromMetres, batch.ShownUntilMetres);
 }
 
 void Renderer::Impl::UpdateStaticBatches() {

@@ -18,6 +18,15 @@ public:
     // The sides of a building, each a bit of WindowSides.
     static constexpr int k_SideMinusZ = 1, k_SidePlusZ = 2, k_SideMinusX = 4, k_SidePlusX = 8, k_AllSides = 15;
     static constexpr float k_BuildingHalfM = 8.0f;   // half a building's footprint, along x and z
+    // Each side's bit, its outward normal and the direction along it, in the building's frame.
+    struct BuildingSide {
+        int Bit;
+        Vector3 Normal, Across;
+    };
+    static constexpr BuildingSide k_BuildingSides[] = {{k_SideMinusZ, {0, 0, -1}, {1, 0, 0}},
+                                                       {k_SidePlusZ, {0, 0, 1}, {1, 0, 0}},
+                                                       {k_SideMinusX, {-1, 0, 0}, {0, 0, 1}},
+                                                       {k_SidePlusX, {1, 0, 0}, {0, 0, 1}}};
 
     std::string Kind = "Tree";   // one of the kinds MeshFor knows
     float Span = 0.0f;           // metres across for the kinds that fit a road or an area (0: their own); a building's height
